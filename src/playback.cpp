@@ -33,11 +33,33 @@ bool readOrStop(SerialPort& serial, int lineNumber, std::string& data) {
     return true;
 }
 
-// Reads until "done" has come, possibly split over several reads. False
-// when the line failed or the time limit passed first.
-bool waitForDone(SerialPort& serial, int lineNumber,
-                 std::chrono::steady_clock::time_point deadline) {
-    std::string receivedData;
+// What of the acknowledgement read already belongs to the wait for this
+// frame's "done": the bytes after the frame's own echo. Bytes before the echo
+// are left over from earlier commands (the receive queue is never cleared),
+// so a "done" there is not this frame's; the last echo is taken, since an
+// earlier Send of the same frame leaves the same digits queued. A controller
+// that does not echo gets nothing counted, as before.
+std::string afterEcho(const std::string& acknowledgement, const std::string& frame) {
+    const std::string::size_type echo = acknowledgement.rfind(frame);
+    return echo == std::string::npos ? "" : acknowledgement.substr(echo + frame.size());
+}
+
+bool holdsDone(const std::string& receivedData) {
+    if (receivedData.find(doneReply) == std::string::npos) {
+        return false;
+    }
+    std::cout << "'done' received from serial device!" << std::endl;
+    return true;
+}
+
+// Reads until "done" has come, possibly split over several reads and
+// possibly begun in what receivedData already holds. False when the line
+// failed or the time limit passed first.
+bool waitForDone(SerialPort& serial, int lineNumber, std::chrono::steady_clock::time_point deadline,
+                 std::string receivedData) {
+    if (holdsDone(receivedData)) {
+        return true;
+    }
     std::string data;
     while (true) {
         if (!readOrStop(serial, lineNumber, data)) {
@@ -45,8 +67,7 @@ bool waitForDone(SerialPort& serial, int lineNumber,
         }
         if (!data.empty()) {
             receivedData += data;
-            if (receivedData.find(doneReply) != std::string::npos) {
-                std::cout << "'done' received from serial device!" << std::endl;
+            if (holdsDone(receivedData)) {
                 return true;
             }
         }
@@ -70,7 +91,9 @@ bool playLine(SerialPort& serial, const std::string& lineRead, int lineNumber,
         return false;
     }
     std::cout << acknowledgement << "\n";
-    return waitForDone(serial, lineNumber, deadline);
+    // A quick controller's "done" can come within the acknowledgement
+    // read's 50 ms, and a busy machine can join it to that read too.
+    return waitForDone(serial, lineNumber, deadline, afterEcho(acknowledgement, lineRead));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // only where there is no Windows API.
 
 #include "comm.h"
+#include "readTimeouts.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -42,15 +43,11 @@ Port* findPort(HANDLE handle) {
     return found == ports().end() ? nullptr : &found->second;
 }
 
-using Nanoseconds = std::int64_t;
-
 Nanoseconds monotonicNow() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return Nanoseconds{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
-
-constexpr Nanoseconds nsPerMs = 1000000;
 
 // Waits for events on fd until the deadline (none: no limit). Returns the
 // revents, 0 when the deadline passed, -1 on a poll failure.
@@ -79,26 +76,6 @@ int waitFor(int fd, short events, std::optional<Nanoseconds> deadline) {
 // A line that is gone: the far end hung up, or the device disappeared.
 bool lineBroken(int revents) {
     return revents & (POLLERR | POLLHUP | POLLNVAL);
-}
-
-// The earliest of an optional deadline and another.
-std::optional<Nanoseconds> earliest(std::optional<Nanoseconds> a, std::optional<Nanoseconds> b) {
-    if (!a) {
-        return b;
-    }
-    if (!b) {
-        return a;
-    }
-    return *a < *b ? a : b;
-}
-
-std::optional<Nanoseconds> totalDeadline(Nanoseconds start, DWORD multiplier, DWORD constant,
-                                         DWORD count) {
-    const std::uint64_t ms = std::uint64_t{multiplier} * count + constant;
-    if (ms == 0) {
-        return std::nullopt;
-    }
-    return start + static_cast<Nanoseconds>(ms) * nsPerMs;
 }
 
 bool takeLock(int fd) {
@@ -161,6 +138,16 @@ ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
         return n < 0 && errno == EAGAIN ? 0 : -1;
     }
 }
+
+// A port's device as readWithTimeouts sees it.
+struct DeviceLine {
+    int fd;
+
+    static Nanoseconds now() { return monotonicNow(); }
+    int wait(std::optional<Nanoseconds> deadline) const { return waitFor(fd, POLLIN, deadline); }
+    long take(char* bytes, std::size_t size) const { return readAvailable(fd, bytes, size); }
+    static bool broken(int revents) { return lineBroken(revents); }
+};
 
 } // namespace
 
@@ -257,11 +244,6 @@ BOOL SetCommTimeouts(HANDLE file, COMMTIMEOUTS* timeouts) {
     return 1;
 }
 
-// Ends when every byte is in, ReadIntervalTimeout ms after the last byte
-// once one came, or when the total time-out counted from the call's start
-// runs out; with no time-out at all it waits for every byte. A line that is
-// gone fails, unless bytes came first: those are returned, and the next
-// call fails.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
     Port* port = findPort(file);
     if (bytesRead != nullptr) {
@@ -270,39 +252,13 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
     if (port == nullptr || (buffer == nullptr && bytesToRead > 0)) {
         return 0;
     }
-    const COMMTIMEOUTS t = port->timeouts;
-    char* bytes = static_cast<char*>(buffer);
-    const Nanoseconds start = monotonicNow();
-    const std::optional<Nanoseconds> total =
-        totalDeadline(start, t.ReadTotalTimeoutMultiplier, t.ReadTotalTimeoutConstant, bytesToRead);
-    DWORD got = 0;
-    std::optional<Nanoseconds> lastByte;
-    while (got < bytesToRead) {
-        std::optional<Nanoseconds> deadline = total;
-        if (lastByte && t.ReadIntervalTimeout != 0) {
-            deadline = earliest(deadline, *lastByte + Nanoseconds{t.ReadIntervalTimeout} * nsPerMs);
-        }
-        const int revents = waitFor(port->fd, POLLIN, deadline);
-        if (revents == 0) {
-            break;
-        }
-        const ssize_t n =
-            revents < 0 ? -1 : readAvailable(port->fd, bytes + got, bytesToRead - got);
-        if (n < 0 || (n == 0 && lineBroken(revents))) {
-            if (got == 0) {
-                return 0;
-            }
-            break;
-        }
-        if (n > 0) {
-            got += static_cast<DWORD>(n);
-            lastByte = monotonicNow();
-        }
-    }
+    DeviceLine line{port->fd};
+    const ReadResult result =
+        readWithTimeouts(line, port->timeouts, static_cast<char*>(buffer), bytesToRead);
     if (bytesRead != nullptr) {
-        *bytesRead = got;
+        *bytesRead = result.got;
     }
-    return 1;
+    return result.ok ? 1 : 0;
 }
 
 // Writes every byte, waiting while the device's buffer is full; a line that

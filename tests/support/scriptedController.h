@@ -25,6 +25,10 @@
 #include <utility>
 #include <vector>
 
+// The port ends a read 50 ms after the last byte; four times that keeps a
+// scripted pause a pause on a busy machine.
+inline constexpr std::chrono::milliseconds readEndingSilence{200};
+
 class ControllerScript {
   public:
     // Waits for the program to write exactly these bytes next.
@@ -32,7 +36,16 @@ class ControllerScript {
     ControllerScript& send(const std::string& bytes) { return add(Kind::send, bytes); }
     // Silence long enough for the port's read in progress to end, so that
     // what is sent next comes in a read of its own.
-    ControllerScript& pause() { return add(Kind::pause, ""); }
+    ControllerScript& pause() { return pauseFor(readEndingSilence); }
+    // A silence of its own length, e.g. a quick move's.
+    ControllerScript& pauseFor(std::chrono::milliseconds silence) {
+        add(Kind::pause, "");
+        steps.back().silence = silence;
+        return *this;
+    }
+    // Fails the script when the program has written anything since the last
+    // receive: it must still be waiting.
+    ControllerScript& quiet() { return add(Kind::quiet, ""); }
     // Closes the line: the program's reads and writes fail from then on.
     ControllerScript& hangUp() { return add(Kind::hangUp, ""); }
 
@@ -44,10 +57,11 @@ class ControllerScript {
 
   private:
     friend class ScriptedController;
-    enum class Kind { receive, send, pause, hangUp };
+    enum class Kind { receive, send, pause, quiet, hangUp };
     struct Step {
         Kind kind;
         std::string bytes;
+        std::chrono::milliseconds silence{0};
     };
 
     ControllerScript& add(Kind kind, const std::string& bytes) {
@@ -60,9 +74,6 @@ class ControllerScript {
 
 class ScriptedController {
   public:
-    // The port ends a read 50 ms after the last byte; four times that keeps
-    // a scripted pause a pause on a busy machine.
-    static constexpr std::chrono::milliseconds readEndingSilence{200};
     // How long a receive step waits for the program's bytes.
     static constexpr std::chrono::milliseconds stepDeadline{10000};
 
@@ -187,8 +198,15 @@ class ScriptedController {
             }
             return true;
         case ControllerScript::Kind::pause:
-            pump(std::chrono::steady_clock::now() + readEndingSilence, [] { return false; });
+            pump(std::chrono::steady_clock::now() + step.silence, [] { return false; });
             return true;
+        case ControllerScript::Kind::quiet: {
+            const std::string early = written().substr(cursor);
+            if (!early.empty()) {
+                return fail("the program wrote \"" + early + "\" while it should wait");
+            }
+            return true;
+        }
         case ControllerScript::Kind::hangUp:
             pty.hangUp();
             return true;

@@ -166,45 +166,94 @@ TEST_F(PlaybackTest, DoneInLaterReadsEndsTheWait) {
     }
 }
 
-TEST_F(PlaybackTest, DoneTakenByTheAcknowledgementReadIsNotCounted) {
+// A "done" after the frame's own echo in the acknowledgement read is this
+// frame's; one before it, or from a controller that does not echo, is not.
+TEST_F(PlaybackTest, DoneInTheAcknowledgementReadCountsOnlyAfterTheEcho) {
+    const std::string frame3 = "370090045160";
     struct Case {
         const char* what;
-        std::string queued;    // in the line before the playback starts
-        std::string withFrame; // sent as soon as the frame came
-        std::string laterDone; // sent after a silence that ends the read
+        std::string queued; // in the line before the playback starts
+        ControllerScript script;
+        std::string program;
         std::string out;
         std::string errors;
     } cases[] = {
-        {"inside the acknowledgement, then another", "", frame1 + "done", "done",
-         played(frame1, frame1 + "done"), ""},
-        {"inside the acknowledgement, and no other", "", frame1 + "done", "",
-         "lineRead = " + frame1 + "\n\n" + frame1 + "done\n", stoppedAt(1, "no 'done' came")},
-        {"queued from an earlier Send, then the frame's own", frame2 + "done", "", frame1 + "done",
-         played(frame1, frame2 + "done"), ""},
-        {"queued from an earlier Send, and no other", frame2 + "done", "", "",
-         "lineRead = " + frame1 + "\n\n" + frame2 + "done\n", stoppedAt(1, "no 'done' came")},
+        {"with the echo, for several lines in a row", "",
+         ControllerScript()
+             .receive(frame1)
+             .send(frame1 + "done")
+             .receive(frame2)
+             .send(frame2 + "done")
+             .receive(frame3)
+             .send(frame3 + "done"),
+         program2 + "370 090 045 160\n",
+         played(frame1, frame1 + "done") + played(frame2, frame2 + "done") +
+             played(frame3, frame3 + "done"),
+         ""},
+        {"split between the acknowledgement read and the next", "",
+         ControllerScript().receive(frame1).send(frame1 + "do").pause().send("ne"), frame1 + "\n",
+         played(frame1, frame1 + "do"), ""},
+        {"with bytes between the echo and it", "",
+         ControllerScript().receive(frame1).send(frame1 + "\r\nxydone"), frame1 + "\n",
+         played(frame1, frame1 + "\r\nxydone"), ""},
+        // Left over from an earlier Send: the first waypoint still waits
+        // for its own "done".
+        {"queued before the playback, before the echo", frame2 + "done",
+         ControllerScript().receive(frame1).send(frame1).pause().quiet().send("done").moves(frame2),
+         program2, played(frame1, frame2 + "done" + frame1) + played(frame2, frame2), ""},
+        // The echo is queued too, so that it surely shares the read.
+        {"queued from an earlier Send of the same frame", frame1 + "done" + frame1,
+         ControllerScript().receive(frame1).pause().quiet().send("done").moves(frame2), program2,
+         played(frame1, frame1 + "done" + frame1) + played(frame2, frame2), ""},
+        // Without an echo nothing tells an old "done" from a new one.
+        {"from a controller that does not echo, in the acknowledgement read", "",
+         ControllerScript().receive(frame1).send("done"), frame1 + "\n",
+         "lineRead = " + frame1 + "\n\ndone\n", stoppedAt(1, "no 'done' came")},
+        {"from a controller that acknowledges otherwise, in a later read", "",
+         ControllerScript().receive(frame1).send("ok").pause().send("done"), frame1 + "\n",
+         played(frame1, "ok"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ControllerScript script;
-        script.receive(frame1);
-        if (!c.withFrame.empty()) {
-            script.send(c.withFrame);
-        }
-        if (!c.laterDone.empty()) {
-            script.pause().send(c.laterDone);
-        }
-        Wire wire(script);
+        Wire wire(c.script);
         ASSERT_TRUE(wire.opened);
         if (!c.queued.empty()) {
             ASSERT_TRUE(wire.controller.queue(c.queued));
         }
-        program(frame1 + "\n");
-        EXPECT_EQ(play(wire.port, c.laterDone.empty() ? shortLimit : doneTimeLimit), c.out);
+        program(c.program);
+        EXPECT_EQ(play(wire.port, c.errors.empty() ? doneTimeLimit : shortLimit), c.out);
         EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(wire.controller.finish(), "");
-        EXPECT_EQ(wire.sent(), frame1);
     }
+}
+
+// A quick move: "done" 20 ms after the echo, inside the acknowledgement read
+// or, on a busy machine, in the next one. Either way the playback goes
+// straight on; a lost "done" would run out the limit and stop it.
+TEST_F(PlaybackTest, DoneSoonAfterTheEchoPlaysStraightThrough) {
+    const std::vector<std::string> frames{frame1, frame2, "370090045160"};
+    ControllerScript script;
+    for (const std::string& frame : frames) {
+        script.receive(frame).send(frame).pauseFor(milliseconds(20)).send("done");
+    }
+    Wire wire(script);
+    ASSERT_TRUE(wire.opened);
+    program(program2 + "370 090 045 160\n");
+    const std::string out = play(wire.port, milliseconds(5000));
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(wire.controller.finish(), "");
+    EXPECT_EQ(wire.sent(), joined(frames));
+    std::string expected;
+    std::string::size_type at = 0;
+    for (const std::string& frame : frames) {
+        const std::string joinedAck = played(frame, frame + "done");
+        const std::string laterDone = played(frame, frame);
+        const std::string& line =
+            out.compare(at, joinedAck.size(), joinedAck) == 0 ? joinedAck : laterDone;
+        expected += line;
+        at += line.size();
+    }
+    EXPECT_EQ(out, expected);
 }
 
 TEST_F(PlaybackTest, NothingToPlay) {

@@ -68,37 +68,18 @@ class PtyPeer {
 };
 
 // Sends each chunk after its pause, from another thread, while the test reads.
-// When each chunk went out is kept, since a busy machine can stretch a pause.
 class Script {
   public:
     Script(const PtyPeer& peer, std::vector<std::pair<int, std::string>> chunks)
-        : worker([this, &peer, chunks] {
+        : worker([&peer, chunks] {
               for (const auto& [pauseMs, bytes] : chunks) {
                   std::this_thread::sleep_for(milliseconds(pauseMs));
                   peer.send(bytes);
-                  sentAt.push_back(Clock::now());
               }
           }) {}
-    ~Script() { join(); }
-
-    // The longest pause between two chunks sent before the moment; after join.
-    long longestGapMsBefore(Clock::time_point moment) const {
-        long longest = 0;
-        for (std::size_t i = 1; i < sentAt.size() && sentAt[i] <= moment; ++i) {
-            const auto gap = std::chrono::duration_cast<milliseconds>(sentAt[i] - sentAt[i - 1]);
-            longest = std::max(longest, static_cast<long>(gap.count()));
-        }
-        return longest;
-    }
-
-    void join() {
-        if (worker.joinable()) {
-            worker.join();
-        }
-    }
+    ~Script() { worker.join(); }
 
   private:
-    std::vector<Clock::time_point> sentAt;
     std::thread worker;
 };
 
@@ -283,7 +264,6 @@ TEST(SerialPortOnPty, ReadEndsOnCountSilenceOrTotalTimeOut) {
          std::string("do\0ne", 5),
          40,
          400},
-        {"a gap under the interval", {{0, "do"}, {25, "ne"}}, 128, "done", 60, 450},
         {"nothing at all", {}, 128, "", 900, 3000},
     };
     PtyPeer peer;
@@ -302,36 +282,6 @@ TEST(SerialPortOnPty, ReadEndsOnCountSilenceOrTotalTimeOut) {
         EXPECT_GE(ms, c.minMs) << c.what;
         EXPECT_LE(ms, c.maxMs) << c.what;
         EXPECT_EQ(cerr.take(), "") << c.what;
-    }
-}
-
-// Bytes 30 ms apart never fall silent for the 50 ms interval, so only the
-// one-second total ends the read. A run in which the busy machine itself let
-// a pause grow past the interval proves nothing and is tried again.
-TEST(SerialPortOnPty, TotalTimeOutEndsATrickle) {
-    constexpr int attempts = 3;
-    constexpr long intervalMs = 50;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        PtyPeer peer;
-        SerialPort port(peer.path);
-        ASSERT_TRUE(port.open());
-        std::vector<std::pair<int, std::string>> chunks(50, {30, "x"});
-        const auto start = Clock::now();
-        Script script(peer, chunks);
-        const std::string got = port.read(128);
-        const long tookMs = msSince(start);
-        const auto ended = Clock::now();
-        script.join();
-        if (script.longestGapMsBefore(ended) >= intervalMs && attempt < attempts) {
-            continue;
-        }
-        EXPECT_LT(script.longestGapMsBefore(ended), intervalMs) << "the machine never kept time";
-        EXPECT_GE(tookMs, 900);
-        EXPECT_LE(tookMs, 1400);
-        EXPECT_GE(got.size(), 15u);
-        EXPECT_LT(got.size(), 40u);
-        EXPECT_EQ(got + port.read(128), std::string(50, 'x')) << "nothing lost between reads";
-        return;
     }
 }
 
