@@ -4,6 +4,8 @@ simulator's lines stay whole; and where no private /dev can be made, one
 message and nothing started."""
 
 import os
+import pty
+import select
 import shutil
 import signal
 import subprocess
@@ -88,6 +90,31 @@ class RunWithArm(unittest.TestCase):
             raise
         return out.decode(), proc.returncode
 
+    def run_on_terminal(self, command, **extra):
+        """The same with a pseudo-terminal for output, as `make run` in a
+        terminal window has."""
+        master, slave = pty.openpty()
+        proc = subprocess.Popen(command, env=self.env(**extra), stdin=subprocess.DEVNULL,
+                                stdout=slave, stderr=slave, start_new_session=True)
+        os.close(slave)
+        out = b""
+        try:
+            while select.select([master], [], [], TIMEOUT_S)[0]:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:  # every writer has gone
+                    break
+                if not chunk:
+                    break
+                out += chunk
+            status = proc.wait(TIMEOUT_S)
+        finally:
+            if proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.wait()
+            os.close(master)
+        return out.decode().replace("\r\n", "\n"), status
+
     def marks_made(self):
         try:
             with open(self.marks) as f:
@@ -121,6 +148,15 @@ class RunWithArm(unittest.TestCase):
             "armsim: ack 360097090160",
             "armsim: done",
         ])
+
+    def test_on_a_terminal_limit_lines_are_red(self):
+        os.symlink(os.path.abspath(ARMSIM), os.path.join(self.build, "tallomir-armsim"))
+        out, status = self.run_on_terminal(
+            [RUN], ARMSIM_OPTIONS="--speed 100000 --limits shoulder=0-90")
+        self.assertEqual(status, 7, out)
+        self.assertIn("\narmsim: \033[1;31mlimit shoulder 97 outside 0-90, stopped at 90\033[0m\n",
+                      out)
+        self.assertIn("\narmsim: ack 360097090160\n", out)
 
     def test_without_a_private_dev_one_message_and_nothing_starts(self):
         script(os.path.join(self.build, "tallomir-armsim"), FAKE_ARMSIM)
