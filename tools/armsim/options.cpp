@@ -82,9 +82,11 @@ bool parseValued(const std::string& name, const char* value, SimOptions& options
         options.extra = value;
         return true;
     }
-    // --device, the last of takesValue's names.
-    options.device = value;
-    return !options.device.empty() || badValue(name, value, "the path of a device", error);
+    if (name == "--device") {
+        options.device = value;
+        return !options.device.empty() || badValue(name, value, "the path of a device", error);
+    }
+    return false;
 }
 
 bool parseFlag(const std::string& name, SimOptions& options) {
