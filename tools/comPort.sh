@@ -1,5 +1,6 @@
 #!/bin/sh
 # comPort.sh DEVICE COMMAND [ARGS...]
+# comPort.sh --check COMMAND
 #
 # Runs COMMAND so that the panel's "COM5" (/dev/ttyS4) is DEVICE, e.g. the
 # simulator's pseudo-terminal; DEVICE "none" gives COMMAND no COM5 at all,
@@ -7,9 +8,14 @@
 # /dev is a fresh tmpfs holding the usual nodes bound back from the real
 # /dev, plus ttyS4 bound onto DEVICE; nothing outside the namespace changes.
 # As root that is `unshare --mount`; otherwise a user namespace is tried. If
-# neither works, COMMAND runs as it is, without the device. The working
+# neither works, COMMAND is not run at all: on the machine's own /dev its
+# COM5 could be a real serial port, and a real arm. Then one line on
+# standard error says why and what to do, and the status is 3. The working
 # directory, environment (but for XDG_CACHE_HOME, see below), standard
 # streams and exit status are COMMAND's own (it is exec'd).
+#
+# --check only tells whether COMMAND could be run so here: status 0, or the
+# same line and status 3.
 set -eu
 
 # Nodes and directories brought back into the private /dev when present.
@@ -63,11 +69,17 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 if [ $# -lt 2 ]; then
-    echo "usage: $0 DEVICE COMMAND [ARGS...]" >&2
+    echo "usage: $0 DEVICE COMMAND [ARGS...] | --check COMMAND" >&2
     exit 2
 fi
-device=$1
-[ "$device" = none ] || device=$(readlink -f -- "$device")
+check=false
+if [ "$1" = --check ]; then
+    check=true
+    device=none
+else
+    device=$1
+    [ "$device" = none ] || device=$(readlink -f -- "$device")
+fi
 shift
 if [ "$device" != none ] && [ ! -e "$device" ]; then
     echo "comPort.sh: no device $device" >&2
@@ -90,9 +102,15 @@ fi
 # A dry run first, so that a failure of COMMAND is never mistaken for a
 # namespace that cannot be made (and COMMAND never runs twice).
 # shellcheck disable=SC2086
-if $namespace -- "$self" --inside "$device" true 2>/dev/null; then
+if failure=$($namespace -- "$self" --inside "$device" true 2>&1 >/dev/null); then
+    "$check" && exit 0
     # shellcheck disable=SC2086
     exec $namespace -- "$self" --inside "$device" "$@"
 fi
-echo "comPort.sh: cannot give COMMAND a private /dev here; running it without $device" >&2
-exec "$@"
+# Why, in the words of whatever failed last (unshare or mount).
+why=$(printf '%s\n' "$failure" | sed '/^[[:space:]]*$/d' | tail -n 1)
+echo "comPort.sh: cannot give $(basename -- "$1") a private /dev here${why:+ ($why)};" \
+    "on this machine's own /dev its COM5 could reach a real serial device, so it is not started." \
+    "Run it as root, or allow user namespaces (on Debian: sudo sysctl -w" \
+    "kernel.unprivileged_userns_clone=1); see Troubleshooting in README.md." >&2
+exit 3

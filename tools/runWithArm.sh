@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # runWithArm.sh: `make run`. Starts the simulated arm with its 3D view
 # (which stays above the panel and leaves it the keyboard), runs the panel from
 # demo/bin (so its "../Programs/" is demo/Programs) with "COM5" leading to
@@ -6,20 +6,43 @@
 # simulator's log is shown on the terminal, prefixed "armsim: ", and kept in
 # demo/armsim.log. ARMSIM_OPTIONS adds options of the simulator, for example
 # ARMSIM_OPTIONS="--limits shoulder=15-165 --camera side" make run.
-set -eu
+#
+# The panel's console is shown through tools/consoleView.py, which folds a
+# run of repeated lines into "(repeated N times)"; the simulator's lines
+# never pass through it, so none is folded away or held back, and on a
+# terminal its `limit` lines are shown in red. The panel runs only with a
+# private /dev (tools/comPort.sh): where none can be made, nothing starts.
+#
+# TALLOMIR_BUILD and TALLOMIR_DEMO stand for build/ and demo/ (for tests).
+set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build
-demo=$root/demo
+build=${TALLOMIR_BUILD:-$root/build}
+demo=${TALLOMIR_DEMO:-$root/demo}
 log=$demo/armsim.log
 startWaitSteps=100 # of 50 ms
+
+# Before anything starts: comPort.sh says why and what to do.
+"$root/tools/comPort.sh" --check "$build/tallomir" || exit
+if ! command -v python3 >/dev/null; then
+    echo "runWithArm.sh: the panel's console view needs Python 3; install it" >&2
+    exit 1
+fi
 
 mkdir -p "$demo/bin" "$demo/Programs"
 : >"$log"
 # shellcheck disable=SC2086 # the options are words
 "$build/tallomir-armsim" --view ${ARMSIM_OPTIONS:-} >"$log" &
 sim=$!
-trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
+viewer=
+# The simulator's last lines are shown before the script ends.
+# shellcheck disable=SC2317 # called by the trap
+stopAll() {
+    kill "$sim" 2>/dev/null || true
+    wait "$sim" 2>/dev/null || true
+    [ -z "$viewer" ] || wait "$viewer" 2>/dev/null || true
+}
+trap stopAll EXIT
 trap 'exit 130' INT TERM
 
 steps=0
@@ -32,10 +55,21 @@ until [ -n "$(head -n 1 "$log")" ]; do
     sleep 0.05
 done
 device=$(head -n 1 "$log")
-echo "runWithArm.sh: simulated arm on $device (log: demo/armsim.log)"
-tail -n +2 -f --pid="$sim" "$log" | sed -u 's/^/armsim: /' &
+echo "runWithArm.sh: simulated arm on $device (log: ${log#"$root"/})"
+red=''
+plain=''
+if [ -t 1 ]; then
+    red=$'\033[1;31m'
+    plain=$'\033[0m'
+fi
+tail -n +2 -s 0.2 -f --pid="$sim" "$log" |
+    sed -u -e "s/^limit .*/$red&$plain/" -e 's/^/armsim: /' &
+viewer=$!
 
 cd "$demo/bin"
+# Line-buffered, the panel's standard output comes as it would on the
+# terminal, each line in its place among the error lines.
 status=0
-"$root/tools/comPort.sh" "$device" "$build/tallomir" || status=$?
+stdbuf -oL "$root/tools/comPort.sh" "$device" "$build/tallomir" 2>&1 |
+    python3 "$root/tools/consoleView.py" || status=$?
 exit "$status"

@@ -11,11 +11,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 prefix="$top/.deps"
 purpose=${1:-build}
 
-# Building and running the panel and the simulator, and building raylib.
+# Building and running the panel and the simulator, and building raylib;
+# Python runs `make run`'s console view.
 build_packages=(
   g++ make cmake pkg-config xz-utils ca-certificates
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libxext-dev
-  libgl-dev libgl1-mesa-dri
+  libgl-dev libgl1-mesa-dri python3
 )
 # The unit tests (and their sanitizer build), the fuzzer and the system tests;
 # clang's runtime package is named after its version and found below.

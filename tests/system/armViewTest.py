@@ -160,13 +160,30 @@ class ArmView(harness.PanelTest):
         self.assert_arm(120, 90, upper=is_stopped, old=(150, 90))
 
 
+    def test_a_click_gives_the_view_the_keyboard_for_its_camera(self):
+        # On this bare X server no window manager moves the keyboard: the
+        # panel took it when it appeared, and the view takes it when clicked.
+        self.start()
+        self.assert_arm(0, 0)
+        self.assertEqual(self.focus(), self.panel.window)
+        left, top, width, _ = self.box
+        self.panel.click(left + width - 20, top + 20, until=lambda: self.focus() == self.view)
+        # Seen from the top, the arm standing up is no longer where the side
+        # camera drew it.
+        self.panel.key("t", until=lambda: self.misses(self.panel.screenshot(), 0, 0))
+
+    def focus(self):
+        return self.x.xdotool("getwindowfocus").stdout.strip()
+
+
 class Closing(unittest.TestCase):
     def test_closing_the_view_ends_the_simulator_as_ctrl_c_does(self):
         x = harness.Xvfb(self)
         sim, view = start_with_view(self, x)
         subprocess.run([harness.WMCLOSE, view], env=x.env(), check=True)
         self.assertEqual(sim.proc.wait(10), 0)
-        self.assertEqual(sim.log(), sim.device + "\n")
+        # The log says why the simulator ended.
+        self.assertEqual(sim.log(), sim.device + "\nview: closed, the simulator ends\n")
 
 
 class FaultsWithView(unittest.TestCase):

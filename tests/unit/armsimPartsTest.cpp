@@ -271,14 +271,41 @@ TEST(Options, ViewCameraAndLimits) {
     ASSERT_TRUE(parse({}, plain, error));
     EXPECT_FALSE(plain.view);
     EXPECT_EQ(plain.camera, CameraPreset::reset);
+    EXPECT_FALSE(plain.help);
+}
+
+TEST(Options, NumbersAtTheirBounds) {
+    SimOptions options;
+    std::string error;
+    ASSERT_TRUE(parse(
+        {"--speed", "0.001", "--ack-delay", "0", "--hangup-after", "1", "--device", "/dev/null"},
+        options, error))
+        << error;
+    EXPECT_EQ(options.speedDegPerS, 0.001);
+    EXPECT_EQ(options.ackDelayMs, 0);
+    EXPECT_EQ(options.hangupAfter, 1);
+    EXPECT_EQ(options.device, "/dev/null");
+}
+
+// --help wins over whatever follows it, as the table it prints is what the
+// user asked for.
+TEST(Options, HelpEndsTheParsing) {
+    SimOptions options;
+    std::string error;
+    EXPECT_TRUE(parse({"--silent", "--help", "--bogus", "--speed", "-5"}, options, error));
+    EXPECT_TRUE(options.help);
+    EXPECT_EQ(error, "");
 }
 
 TEST(Options, ABadCommandLineIsOneLineSayingWhatWasExpected) {
     const std::string usage = "; usage: tallomir-armsim [--speed DEG_PER_S]";
     struct Case {
         std::vector<std::string> words;
-        std::string start; // of the message, which is one line
+        std::string message; // whole, or its start when it goes on with the usage
     };
+    const std::string speed = " (expected a number of degrees per second, at least 0.001)";
+    const std::string delay = " (expected a whole number of milliseconds, 0 or more)";
+    const std::string frames = " (expected a whole number of frames, 1 or more)";
     const std::vector<Case> cases{
         {{"--camera", "back"}, "bad value for --camera: back (expected side, top or front)"},
         {{"--camera"}, "--camera needs a value" + usage},
@@ -286,13 +313,30 @@ TEST(Options, ABadCommandLineIsOneLineSayingWhatWasExpected) {
          "bad value for --limits: elbow=170-0 (expected JOINT=LOW-HIGH[,...] with JOINT base, "
          "shoulder, elbow or gripper and whole numbers LOW <= HIGH)"},
         {{"--view=yes"}, "unknown option --view=yes" + usage},
-        {{"--speed", "0"}, "bad value for --speed: 0"},
+        {{"--speed", "0"}, "bad value for --speed: 0" + speed},
+        {{"--speed", "-5"}, "bad value for --speed: -5" + speed},
+        {{"--speed", "0.0005"}, "bad value for --speed: 0.0005" + speed},
+        {{"--speed", "90deg"}, "bad value for --speed: 90deg" + speed},
+        {{"--speed", "nan"}, "bad value for --speed: nan" + speed},
+        {{"--ack-delay", "x"}, "bad value for --ack-delay: x" + delay},
+        {{"--ack-delay", "-1"}, "bad value for --ack-delay: -1" + delay},
+        {{"--ack-delay", "2.5"}, "bad value for --ack-delay: 2.5" + delay},
+        // Beyond an int: refused, never converted.
+        {{"--ack-delay", "1e20"}, "bad value for --ack-delay: 1e20" + delay},
+        {{"--hangup-after", "0"}, "bad value for --hangup-after: 0" + frames},
+        {{"--hangup-after", ""}, "bad value for --hangup-after: " + frames},
+        {{"--device", ""}, "bad value for --device:  (expected the path of a device)"},
+        {{"--speed", "90", "--hangup-after"}, "--hangup-after needs a value" + usage},
     };
     for (const Case& c : cases) {
         SimOptions options;
         std::string error;
-        EXPECT_FALSE(parse(c.words, options, error)) << c.start;
-        EXPECT_EQ(error.substr(0, c.start.size()), c.start);
+        EXPECT_FALSE(parse(c.words, options, error)) << c.message;
+        if (c.message.find(usage) == std::string::npos) {
+            EXPECT_EQ(error, c.message);
+        } else {
+            EXPECT_EQ(error.substr(0, c.message.size()), c.message);
+        }
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }

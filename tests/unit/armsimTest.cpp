@@ -173,21 +173,56 @@ TEST(ArmSim, HangupAfterClosesTheLineAtThatFrame) {
     EXPECT_EQ(sim.frames(), (std::vector<std::string>{"360097090160", "360000000160"}));
 }
 
+// The simulator's standard output (with its standard error when asked) and
+// its exit status, for a command line that ends it before it opens a line.
+std::string runArmSim(const std::string& options, int& exitStatus) {
+    const std::string command = std::string(ARMSIM_PATH) + " " + options;
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        exitStatus = -1;
+        return "";
+    }
+    std::string text;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, output) != nullptr) {
+        text += chunk;
+    }
+    const int status = pclose(output);
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return text;
+}
+
 TEST(ArmSim, ABadCommandLineEndsItWithOneLineBeforeItOpensALine) {
-    for (const std::string options : {"--limits elbow=170-0", "--camera back", "--view --bogus"}) {
-        const std::string command = std::string(ARMSIM_PATH) + " " + options + " 2>&1";
-        FILE* output = popen(command.c_str(), "r");
-        ASSERT_NE(output, nullptr);
-        std::string text;
-        char chunk[256];
-        while (std::fgets(chunk, sizeof chunk, output) != nullptr) {
-            text += chunk;
-        }
-        const int status = pclose(output);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << options;
+    for (const std::string options : {"--limits elbow=170-0", "--camera back", "--view --bogus",
+                                      "--speed -5", "--hangup-after 0"}) {
+        int status = 0;
+        const std::string text = runArmSim(options + " 2>&1", status);
+        EXPECT_EQ(status, 2) << options;
         EXPECT_EQ(text.rfind("tallomir-armsim: ", 0), 0u) << text;
         EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line, no device: " << text;
+        EXPECT_TRUE(text.find("(expected ") != std::string::npos ||
+                    text.find("; usage: ") != std::string::npos)
+            << "says what was expected: " << text;
     }
+}
+
+// Every option, each on a line of its own, on standard output; no device.
+TEST(ArmSim, HelpPrintsTheOptionsTable) {
+    int status = 0;
+    const std::string text = runArmSim("--view --help 2>/dev/null", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(text.rfind("usage: tallomir-armsim", 0), 0u) << text;
+    for (const char* option :
+         {"--speed DEG_PER_S", "--silent", "--no-done", "--split-done", "--ack-delay MS",
+          "--extra BYTES", "--hangup-after N", "--device PATH", "--limits JOINT=LOW-HIGH[,...]",
+          "--view", "--camera side|top|front", "--help"}) {
+        const std::string start = std::string("\n  ") + option;
+        EXPECT_TRUE(text.find(start + " ") != std::string::npos ||
+                    text.find(start + "\n") != std::string::npos)
+            << option << " missing from:\n"
+            << text;
+    }
+    EXPECT_EQ(text.find("/dev/"), std::string::npos) << "no line was opened: " << text;
 }
 
 // The child takes this process's environment; the displays are put back

@@ -152,6 +152,10 @@ void ArmView::run(const std::atomic<bool>& finished) {
         update(shot.current.base);
         draw(shot);
         stayOnTop.poll();
+        if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT) || IsMouseButtonPressed(MOUSE_BUTTON_RIGHT) ||
+            IsMouseButtonPressed(MOUSE_BUTTON_MIDDLE)) {
+            stayOnTop.takeKeyboard();
+        }
     }
 }
 

@@ -52,6 +52,7 @@ int runWithView(const SimOptions& options, Controller& controller, ArmState& arm
     if (view.open()) {
         view.run(finished);
         if (!finished) {
+            logLine("view: closed, the simulator ends");
             pthread_kill(serial.native_handle(), SIGTERM);
         }
     } else {
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "tallomir-armsim: %s\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(helpText, stdout);
+        return 0;
     }
     catchStopSignals();
     Line line;

@@ -2,13 +2,43 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 const char* const usageText =
     "usage: tallomir-armsim [--speed DEG_PER_S] [--silent] [--no-done] [--split-done] "
     "[--ack-delay MS] [--extra BYTES] [--hangup-after N] [--device PATH] "
-    "[--limits JOINT=LOW-HIGH[,...]] [--view] [--camera side|top|front]";
+    "[--limits JOINT=LOW-HIGH[,...]] [--view] [--camera side|top|front] [--help]";
+
+const char* const helpText =
+    "usage: tallomir-armsim [OPTION...]\n"
+    "Plays the arm's controller on a pseudo-terminal: prints its path on the first line,\n"
+    "then one line per event.\n"
+    "\n"
+    "  --speed DEG_PER_S        motion speed, default 90: a move takes its largest joint\n"
+    "                           change at this speed, at least 100 ms\n"
+    "  --silent                 never answers\n"
+    "  --no-done                acknowledges, never sends \"done\"\n"
+    "  --split-done             sends \"do\", waits 100 ms, sends \"ne\"\n"
+    "  --ack-delay MS           delays each acknowledgement\n"
+    "  --extra BYTES            sends these bytes before each acknowledgement\n"
+    "  --hangup-after N         closes the line when the Nth frame arrives, before\n"
+    "                           answering it, as a pulled cable would\n"
+    "  --device PATH            uses this device instead of a new pseudo-terminal\n"
+    "  --limits JOINT=LOW-HIGH[,...]\n"
+    "                           joint ranges, e.g. shoulder=15-165,elbow=0-170 (joints\n"
+    "                           base, shoulder, elbow, gripper, in the values typed into\n"
+    "                           the panel; none by default)\n"
+    "  --view                   opens the window \"Tallomir arm\" with the arm in 3D\n"
+    "  --camera side|top|front  the view's first camera; default a free three-quarter view\n"
+    "  --help                   prints this table and ends\n";
 
 namespace {
+
+bool badValue(const std::string& name, const char* value, const char* expected,
+              std::string& error) {
+    error = "bad value for " + name + ": " + value + " (expected " + expected + ")";
+    return false;
+}
 
 bool parseNumber(const char* text, double minimum, double& value) {
     char* end = nullptr;
@@ -18,7 +48,9 @@ bool parseNumber(const char* text, double minimum, double& value) {
 
 bool parseCount(const char* text, int minimum, int& value) {
     double number = 0;
-    if (!parseNumber(text, minimum, number) || number != static_cast<int>(number)) {
+    // Checked against the largest int first: converting a larger double is undefined.
+    if (!parseNumber(text, minimum, number) || number > std::numeric_limits<int>::max() ||
+        number != static_cast<int>(number)) {
         return false;
     }
     value = static_cast<int>(number);
@@ -31,21 +63,20 @@ bool parseValued(const std::string& name, const char* value, SimOptions& options
         return parseLimits(value, options.limits, error);
     }
     if (name == "--camera") {
-        if (!parseCameraPreset(value, options.camera)) {
-            error =
-                std::string("bad value for --camera: ") + value + " (expected side, top or front)";
-            return false;
-        }
-        return true;
+        return parseCameraPreset(value, options.camera) ||
+               badValue(name, value, "side, top or front", error);
     }
     if (name == "--speed") {
-        return parseNumber(value, 0.001, options.speedDegPerS);
+        return parseNumber(value, 0.001, options.speedDegPerS) ||
+               badValue(name, value, "a number of degrees per second, at least 0.001", error);
     }
     if (name == "--ack-delay") {
-        return parseCount(value, 0, options.ackDelayMs);
+        return parseCount(value, 0, options.ackDelayMs) ||
+               badValue(name, value, "a whole number of milliseconds, 0 or more", error);
     }
     if (name == "--hangup-after") {
-        return parseCount(value, 1, options.hangupAfter);
+        return parseCount(value, 1, options.hangupAfter) ||
+               badValue(name, value, "a whole number of frames, 1 or more", error);
     }
     if (name == "--extra") {
         options.extra = value;
@@ -53,7 +84,7 @@ bool parseValued(const std::string& name, const char* value, SimOptions& options
     }
     if (name == "--device") {
         options.device = value;
-        return !options.device.empty();
+        return !options.device.empty() || badValue(name, value, "the path of a device", error);
     }
     return false;
 }
@@ -67,6 +98,8 @@ bool parseFlag(const std::string& name, SimOptions& options) {
         options.splitDone = true;
     } else if (name == "--view") {
         options.view = true;
+    } else if (name == "--help") {
+        options.help = true;
     } else {
         return false;
     }
@@ -88,6 +121,9 @@ bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error
                 error = "unknown option " + name + "; " + usageText;
                 return false;
             }
+            if (options.help) {
+                return true;
+            }
             continue;
         }
         if (i + 1 >= argc) {
@@ -95,9 +131,6 @@ bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error
             return false;
         }
         if (!parseValued(name, argv[++i], options, error)) {
-            if (error.empty()) {
-                error = "bad value for " + name + ": " + argv[i];
-            }
             return false;
         }
     }

@@ -78,3 +78,13 @@ void StayOnTop::poll() {
         XFlush(own);
     }
 }
+
+void StayOnTop::takeKeyboard() {
+    if (display == nullptr) {
+        return;
+    }
+    // The panel set the focus on itself when it appeared; without a window
+    // manager nothing moves it back.
+    XSetInputFocus(asDisplay(display), view, RevertToParent, CurrentTime);
+    XFlush(asDisplay(display));
+}

@@ -5,7 +5,7 @@
 // panel, started after the simulator and going full screen, would bury the
 // view. Where a window manager runs, the window's always-on-top flag is
 // its business and this does nothing. Raising never moves the keyboard
-// focus.
+// focus; a click into the view does, as a window manager would make it.
 class StayOnTop {
   public:
     StayOnTop() = default;
@@ -17,6 +17,8 @@ class StayOnTop {
     void start();
     // Raises the view if another window appeared or moved above it.
     void poll();
+    // Gives the view the keyboard; for a click into it.
+    void takeKeyboard();
 
   private:
     void* display = nullptr; // our own connection, apart from the toolkit's
