@@ -15,8 +15,8 @@ void copyBytes(const char* from, uint8_t n, char* to) {
 } // namespace
 
 ControllerSchedule::ControllerSchedule(const ScheduleSettings& settings)
-    : settings(settings), waiting(), active(),
-      current{settings.startPose, settings.startPose, 0, 0}, events(), overflow() {}
+    : settings(settings), waiting(),
+      active(), current{settings.startPose, settings.startPose, 0, 0}, events(), overflow() {}
 
 void ControllerSchedule::receive(const char* bytes, size_t n, uint32_t now) {
     for (size_t i = 0; i < n; ++i) {
