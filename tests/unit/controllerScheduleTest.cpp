@@ -263,16 +263,19 @@ TEST(ControllerSchedule, WhatDoesNotFitStaysDue) {
 
 TEST(ControllerSchedule, EventsNotTakenAreCountedNotOverwritten) {
     ControllerSchedule schedule(settings());
-    for (int i = 0; i < 6; ++i) {
+    // The first frame: taken, and its motion started; each next one: taken.
+    for (int i = 0; i < protocol::eventQueueCapacity - 1; ++i) {
         schedule.receive("360000000160", 12, 0);
     }
-    // 1 frame + 1 motion, then 5 queued frames: 7 events; one more fits.
-    schedule.receive("360000000160", 12, 0);
+    EXPECT_EQ(schedule.eventsLost(), 0);
     schedule.receive("360000000160", 12, 0);
     EXPECT_EQ(schedule.eventsLost(), 1);
+    EXPECT_EQ(schedule.queued(), protocol::eventQueueCapacity - 1) << "the frame itself is kept";
     Event event;
     ASSERT_TRUE(schedule.takeEvent(event));
     EXPECT_EQ(event.kind, Event::Kind::frameAccepted) << "the oldest kept";
+    ASSERT_TRUE(schedule.takeEvent(event));
+    EXPECT_EQ(event.kind, Event::Kind::motionStarted);
 }
 
 } // namespace
