@@ -18,9 +18,10 @@ build_packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev libxext-dev
   libgl-dev libgl1-mesa-dri python3
 )
-# The unit tests (and their sanitizer build), the fuzzer and the system tests;
-# clang's runtime package is named after its version and found below.
-test_packages=(libgtest-dev libgmock-dev clang python3 xvfb xdotool imagemagick)
+# The unit tests (and their sanitizer build), the fuzzer, the system tests and
+# the protocol's build for the AVR; clang's runtime package is named after its
+# version and found below.
+test_packages=(libgtest-dev libgmock-dev clang python3 xvfb xdotool imagemagick gcc-avr avr-libc)
 # The benchmarks; the panel's CPU figure runs it in Xvfb like the system tests.
 bench_packages=(libbenchmark-dev python3 xvfb xdotool imagemagick)
 # `make package`: dpkg-shlibdeps finds the package's dependencies, file tells
