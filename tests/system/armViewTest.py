@@ -66,6 +66,8 @@ class ArmView(harness.PanelTest):
         # panel: its sky in its top right corner.
         harness.wait_for(lambda: harness.Screenshot(self.x.name).at(
             left + width - 6, top + 6) == SKY, 20, "the view above the panel")
+        # The driver took the view's lighting shader.
+        self.assertNotIn("shader", self.sim.log())
 
     def on_view(self, point, along):
         """Screen pixel of a point `along` of the way between two points
