@@ -10,9 +10,7 @@ ScaledScreen::ScaledScreen(int width, int height)
     : width(width), height(height), fit{0, 0, width, height, 1} {}
 
 void ScaledScreen::follow(int windowWidth, int windowHeight) {
-    const PictureFit now = windowWidth == width && windowHeight == height
-                               ? PictureFit{0, 0, width, height, 1}
-                               : fitPicture(width, height, windowWidth, windowHeight);
+    const PictureFit now = fitPicture(width, height, windowWidth, windowHeight);
     if (now.x == fit.x && now.y == fit.y && now.width == fit.width && now.height == fit.height) {
         return;
     }
