@@ -30,6 +30,11 @@ package_packages=(dpkg-dev file)
 # Commands that stand for the test tools on a machine without dpkg.
 test_commands=(clang++ python3 Xvfb xdotool convert)
 
+# The panel draws lines, rectangles, circles and text, and the simulator's
+# view lights its arm with shaders of GLSL 1.20: raylib is built for OpenGL
+# 2.1, which older laptops, virtual machines and the Raspberry Pi all offer.
+gl_level=2.1
+
 tag=setup
 source "$top/tools/setupCommon.sh"
 
@@ -51,6 +56,8 @@ without_apt() {
   found=$(cmake_finds)
   grep -q '^raylib ' <<<"$found" && grep -q '^glfw3 ' <<<"$found" ||
     explain_needs "this machine has no apt and CMake finds no raylib 6 and GLFW 3.4"
+  raylib_serves_gl21 ||
+    explain_needs "this machine has no apt and the raylib CMake finds is not built for OpenGL 2.1"
   if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
     for c in "${test_commands[@]}"; do
       command -v "$c" >/dev/null || explain_needs "this machine has no apt and no $c"
@@ -94,7 +101,42 @@ choose_libraries() {
     glfw_from="GLFW $v: found by CMake"
   fi
   v=$(awk '$1=="raylib" {print $2}' <<<"$found")
-  [ -z "$v" ] || raylib_from="raylib $v: found by CMake"
+  [ -n "$v" ] || return 0
+  if raylib_serves_gl21; then
+    raylib_from="raylib $v: found by CMake, built for OpenGL 2.1"
+  else
+    echo "$tag: the raylib $v CMake finds is not built for OpenGL 2.1 (the panel's level); building our own"
+  fi
+}
+
+# Whether the raylib CMake finds draws with OpenGL 2.1: raylib fixes its
+# level when it is built, and rlGetVersion says which without a window.
+raylib_serves_gl21() {
+  local probe level
+  probe=$(mktemp -d)
+  cat >"$probe/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(probe C)
+find_package(raylib 6.0 REQUIRED)
+find_package(glfw3 3.4 QUIET)
+find_package(OpenGL REQUIRED)
+add_executable(level level.c)
+# A static raylib leaves GLFW and OpenGL to the program, as ours does.
+target_link_libraries(level PRIVATE raylib $<TARGET_NAME_IF_EXISTS:glfw> OpenGL::GL
+    ${CMAKE_DL_LIBS} m pthread)
+EOF
+  cat >"$probe/level.c" <<'EOF'
+#include <stdio.h>
+#include "rlgl.h"
+int main(void) {
+    printf("%s\n", rlGetVersion() == RL_OPENGL_21 ? "2.1" : "other");
+    return 0;
+}
+EOF
+  level=$({ cmake -S "$probe" -B "$probe/build" && cmake --build "$probe/build"; } >/dev/null 2>&1 &&
+    "$probe/build/level" 2>/dev/null || true)
+  rm -rf "$probe"
+  [ "$level" = 2.1 ]
 }
 
 build_glfw() {
@@ -114,11 +156,11 @@ build_raylib() {
   v=$(fetch_raylib)
   cmake -S "$work/raylib/src" -B "$work/raylib/build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DPLATFORM=Desktop -DUSE_EXTERNAL_GLFW=ON -DBUILD_SHARED_LIBS=OFF \
-    -DBUILD_EXAMPLES=OFF >/dev/null
+    -DPLATFORM=Desktop -DOPENGL_VERSION="$gl_level" -DUSE_EXTERNAL_GLFW=ON \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF >/dev/null
   cmake --build "$work/raylib/build" -j "$(nproc)" >/dev/null
   cmake --install "$work/raylib/build" >/dev/null
-  raylib_from="raylib ${v% *}: built from the source package raylib ${v#* } into .deps"
+  raylib_from="raylib ${v% *}: built from the source package raylib ${v#* } into .deps, for OpenGL $gl_level"
 }
 
 build_libraries() {
@@ -139,4 +181,4 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg >/dev/null; then
 fi
 install_missing_packages "${wanted[@]}"
 [ "$purpose" != test ] || install_clang_runtime
-build_prefix_once build_libraries
+build_prefix_once build_libraries "OpenGL $gl_level"

@@ -192,14 +192,22 @@ fetch_raylib() {
 }
 
 # Runs the build function once into $prefix, in a scratch $work, unless the
-# prefix is already complete.
-build_prefix_once() { # function
-  [ -f "$prefix/.complete" ] && return 0
+# prefix is already complete. The stamp, kept in .complete, names the OpenGL
+# level raylib is built for: a prefix completed for another level (an empty
+# .complete is from before the stamp, raylib's default OpenGL 3.3) is built
+# again.
+build_prefix_once() { # function stamp
+  local had
+  if [ -f "$prefix/.complete" ]; then
+    had=$(cat "$prefix/.complete")
+    [ "$had" = "$2" ] && return 0
+    echo "$tag: ${prefix##*/} holds raylib for ${had:-OpenGL 3.3}; building it again for $2"
+  fi
   work=$(mktemp -d)
   chmod 755 "$work" # apt downloads as its own unprivileged user
   trap 'rm -rf "$work"' EXIT
   rm -rf "$prefix"
   mkdir -p "$prefix"
   "$1"
-  touch "$prefix/.complete"
+  echo "$2" >"$prefix/.complete"
 }

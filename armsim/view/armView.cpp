@@ -51,26 +51,27 @@ constexpr int margin = 6;
 constexpr float degreesPerPixel = 0.4f;
 
 // One light from above, and ambient light so that no face goes black.
-const char* const vertexShader = R"(#version 330
-in vec3 vertexPosition;
-in vec3 vertexNormal;
+// GLSL 1.20, the level of raylib's OpenGL 2.1 backend; raylib binds the
+// attributes and finds the uniforms by these names.
+const char* const vertexShader = R"(#version 120
+attribute vec3 vertexPosition;
+attribute vec3 vertexNormal;
 uniform mat4 mvp;
 uniform mat4 matNormal;
-out vec3 normal;
+varying vec3 normal;
 void main() {
     normal = normalize(vec3(matNormal * vec4(vertexNormal, 0.0)));
     gl_Position = mvp * vec4(vertexPosition, 1.0);
 }
 )";
 
-const char* const fragmentShader = R"(#version 330
-in vec3 normal;
+const char* const fragmentShader = R"(#version 120
+varying vec3 normal;
 uniform vec4 colDiffuse;
-out vec4 finalColor;
 void main() {
     vec3 light = normalize(vec3(-0.35, 1.0, -0.55));
     float diffuse = max(dot(normalize(normal), light), 0.0);
-    finalColor = vec4(colDiffuse.rgb * (0.55 + 0.45 * diffuse), colDiffuse.a);
+    gl_FragColor = vec4(colDiffuse.rgb * (0.55 + 0.45 * diffuse), colDiffuse.a);
 }
 )";
 
@@ -138,6 +139,10 @@ bool ArmView::open() {
     // Escape in the view must not end the simulator; closing the window does.
     SetExitKey(KEY_NULL);
     lit = LoadShaderFromMemory(vertexShader, fragmentShader);
+    if (lit.id == rlGetShaderIdDefault()) {
+        // raylib stands its default shader in for one the driver refused.
+        logLine("view: the lighting shader did not compile, the arm is drawn unlit");
+    }
     material = LoadMaterialDefault();
     material.shader = lit;
     cylinder = GenMeshCylinder(1.0f, 1.0f, 24);

@@ -1,5 +1,8 @@
 #include "viewPlacement.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The panel's drawing area, and the view's corner in it: below the action
@@ -7,10 +10,6 @@ namespace {
 constexpr int panelWidth = 1280;
 constexpr int panelHeight = 720;
 constexpr ScreenRect besidePanel{10, 110, 420, 280};
-
-int scaled(int value, int size, int designSize) {
-    return static_cast<int>(static_cast<long>(value) * size / designSize);
-}
 
 } // namespace
 
@@ -25,9 +24,14 @@ ScreenRect viewPlacement(const std::vector<ScreenRect>& monitors) {
         return {second.x + (second.width - width) / 2, second.y + (second.height - height) / 2,
                 width, height};
     }
+    // The panel shows its picture scaled as large as fits, its shape kept and
+    // centred: the view's corner scales with it.
     const ScreenRect& only = monitors[0];
-    return {only.x + scaled(besidePanel.x, only.width, panelWidth),
-            only.y + scaled(besidePanel.y, only.height, panelHeight),
-            scaled(besidePanel.width, only.width, panelWidth),
-            scaled(besidePanel.height, only.height, panelHeight)};
+    const double scale = std::min(static_cast<double>(only.width) / panelWidth,
+                                  static_cast<double>(only.height) / panelHeight);
+    const int left = only.x + static_cast<int>((only.width - std::lround(panelWidth * scale)) / 2);
+    const int top = only.y + static_cast<int>((only.height - std::lround(panelHeight * scale)) / 2);
+    auto scaled = [scale](int value) { return static_cast<int>(value * scale); };
+    return {left + scaled(besidePanel.x), top + scaled(besidePanel.y), scaled(besidePanel.width),
+            scaled(besidePanel.height)};
 }

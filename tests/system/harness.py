@@ -25,7 +25,25 @@ ARMSIM = os.environ.get("TALLOMIR_ARMSIM", os.path.join(BUILD, "tallomir-armsim"
 WMCLOSE = os.environ.get("TALLOMIR_WMCLOSE", os.path.join(BUILD, "tests/system/wmclose"))
 COMPORT = os.path.join(os.path.dirname(__file__), "../../tools/comPort.sh")
 
-SCREEN = (1280, 720)
+# The X server's screen, TALLOMIR_SCREEN (e.g. 1920x1080) or the panel's own
+# size. The panel fills a larger screen with its picture scaled, its shape
+# kept: the tests give every point in the picture's own coordinates, and
+# Picture and Panel find it on the screen.
+SCREEN = tuple(int(n) for n in os.environ.get("TALLOMIR_SCREEN", "1280x720").split("x"))
+PICTURE = (1280, 720)
+_SCALE = min(SCREEN[0] / PICTURE[0], SCREEN[1] / PICTURE[1])
+_SHOWN = (round(PICTURE[0] * _SCALE), round(PICTURE[1] * _SCALE))
+_CORNER = ((SCREEN[0] - _SHOWN[0]) // 2, (SCREEN[1] - _SHOWN[1]) // 2)
+
+
+def on_screen(x, y):
+    """The screen pixel showing the picture's pixel (x, y): the one whose
+    centre falls inside it once scaled (each picture pixel is shown whole,
+    in its own colour, one or more times)."""
+    return (_CORNER[0] + int((x + 0.5) * _SHOWN[0] / PICTURE[0]),
+            _CORNER[1] + int((y + 0.5) * _SHOWN[1] / PICTURE[1]))
+
+
 READY_PIXEL = (720, 35)
 READY_COLOR = (0, 228, 48)
 # Points between the panels, where only the background is drawn.
@@ -123,6 +141,26 @@ class Screenshot:
 
     def save_png(self, display, path):
         subprocess.run(["import", "-display", display, "-window", "root", path], check=True)
+
+
+class Picture:
+    """A screenshot read in the panel picture's coordinates."""
+
+    def __init__(self, display):
+        self.shot = Screenshot(display)
+        self.width, self.height = self.shot.width, self.shot.height
+
+    def at(self, x, y):
+        return self.shot.at(*on_screen(x, y))
+
+    def area(self, x, y, half_width, half_height):
+        """The pixels of the picture's rectangle around (x, y), row by row."""
+        return b"".join(bytes(self.at(px, py))
+                        for py in range(y - half_height, y + half_height + 1)
+                        for px in range(x - half_width, x + half_width + 1))
+
+    def save_png(self, display, path):
+        self.shot.save_png(display, path)
 
 
 class Xvfb:
@@ -273,7 +311,7 @@ class Panel:
         return "Position: 0,0 " in geometry and "Geometry: %dx%d\n" % SCREEN in geometry
 
     def _first_picture(self):
-        shot = Screenshot(self.x.name)
+        shot = Picture(self.x.name)
         return shot.at(*READY_PIXEL) == READY_COLOR and \
             all(shot.at(*point) == BACKGROUND_COLOR for point in BACKGROUND_POINTS)
 
@@ -301,10 +339,11 @@ class Panel:
     def ended(self):
         return self.proc.poll() is not None
 
-    def point(self, x, y):
-        """Moves the pointer; the next frame sees it there, before any key
-        or button pressed after it (X delivers the events in order)."""
-        self.x.xdotool("mousemove", x, y)
+    def point(self, x, y, on_picture=True):
+        """Moves the pointer to the picture's point (x, y), or to the screen's
+        when on_picture is False; the next frame sees it there, before any
+        key or button pressed after it (X delivers the events in order)."""
+        self.x.xdotool("mousemove", *(on_screen(x, y) if on_picture else (x, y)))
 
     def _hold(self, down, up, until, what):
         self.x.xdotool(*down)
@@ -316,9 +355,10 @@ class Panel:
             self.x.xdotool(*up)
             time.sleep(HOLD_S)
 
-    def click(self, x, y, until=None):
-        """A left click at (x, y), held until until() holds when given."""
-        self.point(x, y)
+    def click(self, x, y, until=None, on_picture=True):
+        """A left click at (x, y) (see point), held until until() holds when
+        given."""
+        self.point(x, y, on_picture)
         self._hold(["mousedown", 1], ["mouseup", 1], until,
                    "the effect of a click at %d,%d" % (x, y))
 
@@ -327,7 +367,7 @@ class Panel:
         self._hold(["keydown", name], ["keyup", name], until, "the effect of " + name)
 
     def text_area(self, x, y):
-        return Screenshot(self.x.name).area(x, y, *TEXT_AREA)
+        return Picture(self.x.name).area(x, y, *TEXT_AREA)
 
     def changed(self, x, y):
         """A check that the text around (x, y) no longer looks as it does now."""
@@ -350,7 +390,8 @@ class Panel:
                 time.sleep(HOLD_S)
 
     def screenshot(self):
-        return Screenshot(self.x.name)
+        """The screen, read in the picture's coordinates."""
+        return Picture(self.x.name)
 
     def close_button(self):
         subprocess.run([WMCLOSE, self.window], env=self.x.env(), check=True)

@@ -337,19 +337,36 @@ TEST(ViewCamera, DragOrbitsFromWhereTheViewIsAndTheWheelZooms) {
 }
 
 TEST(ViewPlacement, OnOneMonitorItKeepsClearOfWhatIsTypedAndClicked) {
-    // The panel scales its 1280 x 720 drawing to the monitor: its action bar
-    // ends at 100 and its column of boxes starts at 906.
-    for (const ScreenRect& monitor : std::vector<ScreenRect>{
-             {0, 0, 1280, 720}, {0, 0, 1920, 1080}, {0, 0, 1366, 768}, {100, 50, 2560, 1440}}) {
-        const ScreenRect got = viewPlacement({monitor});
+    // The panel shows its 1280 x 720 picture scaled as large as fits the
+    // monitor, its shape kept and centred (picture: where, on the monitor):
+    // its action bar ends at 100 and its column of boxes starts at 906.
+    struct Case {
+        ScreenRect monitor;
+        ScreenRect picture;
+    } cases[] = {
+        {{0, 0, 1280, 720}, {0, 0, 1280, 720}},
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {{0, 0, 1366, 768}, {0, 0, 1365, 768}},
+        {{100, 50, 2560, 1440}, {100, 50, 2560, 1440}},
+        {{0, 0, 1920, 1200}, {0, 60, 1920, 1080}},  // bars above and below
+        {{0, 0, 2560, 1080}, {320, 0, 1920, 1080}}, // bars left and right
+        {{1280, 0, 1280, 1024}, {1280, 152, 1280, 720}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect got = viewPlacement({c.monitor});
+        const ScreenRect& p = c.picture;
         const std::string where =
-            std::to_string(monitor.width) + "x" + std::to_string(monitor.height);
-        EXPECT_GE(got.y - monitor.y, monitor.height * 100 / 720) << where;
-        EXPECT_LE(got.x - monitor.x + got.width, monitor.width * 906 / 1280) << where;
-        EXPECT_GE(got.x, monitor.x) << where;
-        EXPECT_LE(got.y + got.height, monitor.y + monitor.height) << where;
-        EXPECT_GE(got.width, monitor.width / 4) << where;
-        EXPECT_GE(got.height, monitor.height / 4) << where;
+            std::to_string(c.monitor.width) + "x" + std::to_string(c.monitor.height);
+        const double scale = p.width / 1280.0;
+        EXPECT_GE(got.y, p.y + 100 * scale) << where;
+        EXPECT_LE(got.x + got.width, p.x + 906 * scale) << where;
+        EXPECT_GE(got.x, p.x) << where;
+        EXPECT_LE(got.y + got.height, p.y + p.height) << where;
+        // Where the side view is, at the same size on the picture.
+        EXPECT_NEAR(got.x, p.x + 10 * scale, 1) << where;
+        EXPECT_NEAR(got.y, p.y + 110 * scale, 1) << where;
+        EXPECT_NEAR(got.width, 420 * scale, 1) << where;
+        EXPECT_NEAR(got.height, 280 * scale, 1) << where;
     }
 }
 
