@@ -76,7 +76,9 @@ void begin(const BoardPin (&pins)[servoCount]) {
         pinOf[i] = portBit(pins[i]).mask;
         *servoPort &= ~pinOf[i];
         *(servoPort - 1) |= pinOf[i]; // its DDR register: an output
-        pendingTicks[i] = 3000;
+        // Never a width of 0: the next compare would then match only after
+        // a turn of the counter.
+        pendingTicks[i] = frameTicksOf[i] = 3000;
     }
     next = {none, none};
     TCCR1A = 0;         // normal mode, pins not driven by the timer
