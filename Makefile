@@ -63,8 +63,10 @@ test:
 # Speed figures, printed as ratios against their floors; not part of `make test`.
 bench:
 	@tools/setup.sh bench
-	@$(call configure,-DTALLOMIR_BENCHMARKS=ON)
+	@$(call configure,-DTALLOMIR_BENCHMARKS=ON -DTALLOMIR_BOARD=ON)
 	@$(compile)
+	@$(BUILD)/bench/firmwareFigures
+	@cmake -DELF=$(AVR_BUILD)/tallomir-arm.elf -P cmake/firmwareSize.cmake
 	@$(BUILD)/bench/serialLatency
 	@$(BUILD)/bench/fileStore
 	@$(BUILD)/bench/playbackPace

@@ -129,7 +129,9 @@ void wakeAt(uint32_t ms) {
         } else if (static_cast<uint32_t>(ahead) <= wakeHorizonMs) {
             // Counter arithmetic wraps at 2^16, as the counter does.
             OCR1B = frameStart + static_cast<uint16_t>((ms - startMs) * ticksPerMs);
-            TIFR1 = _BV(OCF1B);
+            // A flag left from an earlier match only wakes the loop early,
+            // and TIFR1 is left alone: simavr clears every Timer1 flag on
+            // any write to it, a compare A waiting for its turn too.
             TIMSK1 |= _BV(OCIE1B);
         }
     }

@@ -152,11 +152,12 @@ TEST_F(Firmware, PulsesRampAtTheSpeedEveryTwentyMilliseconds) {
 
 TEST_F(Firmware, FramesDuringAMotionAreAnsweredInOrderAndOverflowIsDropped) {
     ASSERT_TRUE(run.runMs(50));
-    // Eleven frames at once: one moves, eight wait, two find the queue full.
+    // Eleven frames at once, all there within the first motion's 2 s: one
+    // moves, eight wait, two find the queue full.
     std::vector<std::string> frames;
     std::string all;
     for (int i = 0; i < 11; ++i) {
-        frames.push_back(frameOf(0, i % 2 == 0 ? 10 : 20, i, 160));
+        frames.push_back(frameOf(0, i % 2 == 0 ? 180 : 170, i, 160));
         all += frames.back();
     }
     run.send(all);
@@ -164,7 +165,7 @@ TEST_F(Firmware, FramesDuringAMotionAreAnsweredInOrderAndOverflowIsDropped) {
     for (int i = 0; i < 9; ++i) {
         expected += frames[i] + "done";
     }
-    ASSERT_TRUE(run.runUntilSent(expected, 5000)) << run.text();
+    ASSERT_TRUE(run.runUntilSent(expected, 8000)) << run.text();
     ASSERT_TRUE(run.runMs(1000));
     EXPECT_EQ(run.text(), expected);
     // Each waiting frame is echoed as its motion sets off, at the "done" before it.
