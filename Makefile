@@ -79,6 +79,8 @@ install: build
 # A Debian package of the same, its dependencies computed by dpkg-shlibdeps.
 package: build
 	@tools/setup.sh package
+	@$(call configure,-DTALLOMIR_FIRMWARE=ON)
+	@$(compile)
 	@cd $(BUILD) && cpack -G DEB
 
 # tallomir.exe cross-built with mingw-w64, and build-win/tallomir-windows.zip;
