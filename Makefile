@@ -56,7 +56,7 @@ run-board:
 
 test:
 	@tools/setup.sh test
-	@$(call configure,-DBUILD_TESTING=ON)
+	@$(call configure,-DBUILD_TESTING=ON -DTALLOMIR_FIRMWARE=ON -DTALLOMIR_BOARD=ON)
 	@$(compile)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
