@@ -30,7 +30,7 @@ run: build
 	@tools/runWithArm.sh
 
 # The arm's firmware: build-avr/tallomir-arm.hex (and .elf) for an ATmega328P
-# at 16 MHz, with the arm of firmware/armConfig.h or of ARM_CONFIG=yourArm.h.
+# at 16 MHz, with the arm of firmware/config/armConfig.h or of ARM_CONFIG=yourArm.h.
 firmware:
 	@tools/setup.sh firmware
 	@cmake -S firmware -B $(AVR_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/avr-gcc.cmake \

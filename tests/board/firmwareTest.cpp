@@ -1,6 +1,6 @@
 // The arm's firmware, the very .hex `make flash` writes, on the emulated
 // board in simulated time: what it answers and when, and the pulses on its
-// servo pins, against the default arm of firmware/armConfig.h (every joint
+// servo pins, against the default arm of firmware/config/armConfig.h (every joint
 // 600 µs at 0° and 2400 µs at 180°, limits 0..180, 90°/s, parked at
 // 0 0 0 160).
 #include "firmwareRun.h"
@@ -228,6 +228,33 @@ TEST_F(Firmware, ThirteenDigitFramesAndValuesBeyondALimitStopAtTheLimit) {
             EXPECT_EQ(widths[joint], c.micros[joint]) << c.frame << " joint " << joint;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The firmware built with ARM_CONFIG=tests/board/testArm.h: its own
+// calibrations, limits, speed and parked pose, nothing of ours.
+TEST(UsersArm, ItsCalibrationLimitsSpeedAndParkedPoseAreTheOnesUsed) {
+    FirmwareRun run(TEST_ARM_HEX);
+    ASSERT_TRUE(run.loaded) << run.error;
+    ASSERT_TRUE(run.runMs(50));
+    // From the parked 90 90 90 90: the shoulder's 170 stops at 165, 75° at
+    // 45°/s, the longest change.
+    const std::string frame = frameOf(45, 170, 120, 135);
+    const uint64_t arrived = run.send(frame);
+    ASSERT_TRUE(run.runUntilSent(frame + "done", 3000)) << run.text();
+    EXPECT_NEAR(cyclesToMicros(run.sentAt(frame.size()) - arrived) / 1000, 1666.7, 2);
+    // The first pulses start near the parked pose: within three frames of
+    // the shoulder's 0.9° (9 µs) a frame.
+    EXPECT_NEAR(run.pulsesOf(1).front().micros(), 1500, 3 * 9.0);
+    ASSERT_TRUE(run.runMs(3 * frameMs));
+    const std::vector<double> widths = run.latestMicros();
+    EXPECT_EQ(widths[0], 500 + 2000.0 * 45 / 180);  // 1000
+    EXPECT_EQ(widths[1], 600 + 10.0 * 165);         // 2250, at the limit
+    EXPECT_EQ(widths[2], 2100 - 10.0 * (120 - 30)); // 1200: backwards
+    EXPECT_EQ(widths[3], 1500 + 10.0 * (135 - 90)); // 1950
 }
 
 } // namespace
