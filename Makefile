@@ -41,8 +41,9 @@ firmware:
 # Writes that .hex to a Uno's flash through its bootloader: PORT=/dev/ttyACM0.
 # A Nano with the old bootloader talks at 57600: FLASH_BAUD=57600.
 FLASH_BAUD ?= 115200
-flash: firmware
+flash:
 	@[ -n "$(PORT)" ] || { echo "make flash: say which port, e.g. make flash PORT=/dev/ttyACM0" >&2; exit 2; }
+	@$(MAKE) firmware
 	@tools/setup.sh flash
 	avrdude -p atmega328p -c arduino -P $(PORT) -b $(FLASH_BAUD) -D \
 		-U flash:w:$(AVR_BUILD)/tallomir-arm.hex:i
