@@ -4,7 +4,8 @@
 # demo/bin (so its "../Programs/" is demo/Programs) with "COM5" leading to
 # the simulator, and stops the simulator when the panel exits. The
 # simulator's log is shown on the terminal, prefixed "armsim: ", and kept in
-# demo/armsim.log. ARMSIM_OPTIONS adds options of the simulator, for example
+# demo/armsim.log (its first line the device, then one line per event, as
+# README.md describes). ARMSIM_OPTIONS adds options of the simulator, for example
 # ARMSIM_OPTIONS="--limits shoulder=15-165 --camera side" make run.
 set -eu
 

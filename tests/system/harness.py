@@ -162,7 +162,9 @@ class Xvfb:
 
 
 class ArmSim:
-    """The simulated controller on a pseudo-terminal; its log is kept in a file."""
+    """The simulated controller on a pseudo-terminal; its log is kept in a file.
+    The log as README.md describes it: the device first, then one line per
+    event; the frames taken are the `frame` lines' second word."""
 
     def __init__(self, test, workdir, options=()):
         self.log_path = os.path.join(workdir, "armsim.log")

@@ -1,6 +1,8 @@
 #include "armView.h"
 
 #include "eventLog.h"
+#include "jointLimits.h"
+#include "simClock.h"
 #include "viewPlacement.h"
 
 #include "raymath.h"
@@ -148,7 +150,7 @@ void ArmView::run(const std::atomic<bool>& finished) {
     while (!finished && !WindowShouldClose()) {
         // The picture is the pose at the time of this frame, however late it
         // comes: a slow frame never holds up the arm or its replies.
-        const ArmSnapshot shot = arm.snapshot(SimClock::now());
+        const ArmSnapshot shot = arm.snapshot(simMillis());
         update(shot.current.base);
         draw(shot);
         stayOnTop.poll();
@@ -222,9 +224,9 @@ void ArmView::drawOverlay(const ArmSnapshot& shot) const {
     lines.push_back({shot.moving ? "moving" : "at rest", textColor});
     const float now[] = {shot.current.base, shot.current.shoulder, shot.current.elbow,
                          shot.current.gripper};
-    for (int joint = 0; joint < jointCount; ++joint) {
+    for (uint8_t joint = 0; joint < protocol::jointCount; ++joint) {
         const std::string text = std::string(jointNames[joint]) + "  target " +
-                                 std::to_string(jointValue(shot.target, joint)) + "  now " +
+                                 std::to_string(shot.target.value[joint]) + "  now " +
                                  oneDecimal(now[joint]);
         lines.push_back({text, shot.stopped[joint] ? stoppedColor : textColor});
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jointLimits.h"
-#include "viewCamera.h"
+#include "view/viewCamera.h"
 
 #include <string>
 
@@ -15,8 +15,8 @@ struct SimOptions {
     std::string extra;   // sent before each acknowledgement
     int hangupAfter = 0; // close the line once this many frames came; 0: never
     std::string device;  // empty: a fresh pseudo-terminal
-    JointLimits limits;  // none set: every value is reached
-    bool view = false;   // open the window with the arm in 3D
+    protocol::JointLimits limits = protocol::noLimits; // none set: every value is reached
+    bool view = false;                                 // open the window with the arm in 3D
     CameraPreset camera = CameraPreset::reset;
 };
 

@@ -2,11 +2,11 @@
 // given device), for the demo and the tests. Prints the device path as its
 // first line, then one line per event. With --view it also shows the arm.
 #include "armState.h"
-#include "armView.h"
 #include "controller.h"
 #include "eventLog.h"
 #include "line.h"
 #include "options.h"
+#include "view/armView.h"
 
 #include <atomic>
 #include <csignal>
