@@ -93,8 +93,8 @@ class Pacer {
             behind = {};
         }
         for (;;) {
-            const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(-behind);
-            const std::string bytes = line.read(ahead.count() > 0 ? int(ahead.count()) : 0);
+            const auto ahead = std::chrono::duration_cast<std::chrono::microseconds>(-behind);
+            const std::string bytes = line.read(ahead.count() > 0 ? long(ahead.count()) : 0);
             if (!bytes.empty()) {
                 board.send(bytes);
                 view.lineBytes(bytes);

@@ -57,10 +57,11 @@ bool PtyBridge::open(std::string& devicePath, std::string& error) {
     return true;
 }
 
-std::string PtyBridge::read(int waitMs) {
-    if (waitMs > 0) {
+std::string PtyBridge::read(long waitMicros) {
+    if (waitMicros > 0) {
         pollfd ready{masterFd, POLLIN, 0};
-        poll(&ready, 1, waitMs);
+        const timespec wait{waitMicros / 1000000, (waitMicros % 1000000) * 1000};
+        ppoll(&ready, 1, &wait, nullptr);
     }
     std::string bytes;
     char buffer[256];

@@ -14,9 +14,8 @@ class PtyBridge {
 
     // False with why; devicePath is what the panel opens.
     bool open(std::string& devicePath, std::string& error);
-    // Whatever the panel wrote, without waiting; waitMs > 0 waits that long
-    // for the first byte.
-    std::string read(int waitMs);
+    // Whatever the panel wrote; waits up to waitMicros for the first byte.
+    std::string read(long waitMicros);
     // All of it, for as long as the panel's side takes it.
     void write(const std::string& bytes);
 
