@@ -16,7 +16,7 @@ void copyBytes(const char* from, uint8_t n, char* to) {
 
 ControllerSchedule::ControllerSchedule(const ScheduleSettings& settings)
     : settings(settings), waiting(),
-      active(), current{settings.startPose, settings.startPose, 0, 0}, events(), overflow() {}
+      active(), current{settings.startPose, settings.startPose, 0, 0}, events() {}
 
 void ControllerSchedule::receive(const char* bytes, size_t n, uint32_t now) {
     for (size_t i = 0; i < n; ++i) {
@@ -24,10 +24,7 @@ void ControllerSchedule::receive(const char* bytes, size_t n, uint32_t now) {
         if (result == FrameReader::Result::frame) {
             accept(reader.frame(), reader.frameSize(), now);
         } else if (result == FrameReader::Result::dropped) {
-            Event& event = record(Event::Kind::bytesDropped, now);
-            event.length = reader.droppedKeptSize();
-            event.count = reader.droppedCount();
-            copyBytes(reader.droppedBytes(), event.length, event.bytes);
+            recordDropped(now);
         }
     }
 }
@@ -37,25 +34,19 @@ void ControllerSchedule::accept(const char* frame, uint8_t length, uint32_t now)
     copyBytes(frame, length, taken.bytes);
     taken.length = length;
     decodeFrame(frame, length, taken.joints);
+    const bool full = running && queueLength == frameQueueCapacity;
+    if (Event* event = record(full ? Event::Kind::queueFull : Event::Kind::frameAccepted, now)) {
+        copyBytes(frame, length, event->bytes);
+        event->length = length;
+        event->joints = taken.joints;
+    }
+    if (full) {
+        return;
+    }
     if (!running) {
-        Event& event = record(Event::Kind::frameAccepted, now);
-        copyBytes(frame, length, event.bytes);
-        event.length = length;
-        event.joints = taken.joints;
         start(taken, now);
         return;
     }
-    if (queueLength == frameQueueCapacity) {
-        Event& event = record(Event::Kind::queueFull, now);
-        copyBytes(frame, length, event.bytes);
-        event.length = length;
-        event.joints = taken.joints;
-        return;
-    }
-    Event& event = record(Event::Kind::frameAccepted, now);
-    copyBytes(frame, length, event.bytes);
-    event.length = length;
-    event.joints = taken.joints;
     waiting[(queueHead + queueLength) % frameQueueCapacity] = taken;
     ++queueLength;
 }
@@ -71,18 +62,16 @@ void ControllerSchedule::start(const QueuedFrame& frame, uint32_t at) {
     active = frame;
     ackDue = true;
     running = true;
-    Event& event = record(Event::Kind::motionStarted, at);
-    event.joints = frame.joints;
-    event.reached = reached;
-    event.stopped = stoppedJoints;
+    if (Event* event = record(Event::Kind::motionStarted, at)) {
+        event->joints = frame.joints;
+        event->reached = reached;
+        event->stopped = stoppedJoints;
+    }
 }
 
 size_t ControllerSchedule::due(uint32_t now, char* out, size_t capacity) {
     if (reader.idle(now) == FrameReader::Result::dropped) {
-        Event& event = record(Event::Kind::bytesDropped, now);
-        event.length = reader.droppedKeptSize();
-        event.count = reader.droppedCount();
-        copyBytes(reader.droppedBytes(), event.length, event.bytes);
+        recordDropped(now);
     }
     size_t written = 0;
     while (running) {
@@ -93,9 +82,10 @@ size_t ControllerSchedule::due(uint32_t now, char* out, size_t capacity) {
             copyBytes(active.bytes, active.length, out + written);
             written += active.length;
             ackDue = false;
-            Event& event = record(Event::Kind::ackSent, current.start);
-            copyBytes(active.bytes, active.length, event.bytes);
-            event.length = active.length;
+            if (Event* event = record(Event::Kind::ackSent, current.start)) {
+                copyBytes(active.bytes, active.length, event->bytes);
+                event->length = active.length;
+            }
             continue;
         }
         const uint32_t end = motionEnd(current);
@@ -137,20 +127,27 @@ bool ControllerSchedule::nextWake(uint32_t now, uint32_t& at) const {
     return any;
 }
 
-Event& ControllerSchedule::record(Event::Kind kind, uint32_t at) {
+void ControllerSchedule::recordDropped(uint32_t now) {
+    if (Event* event = record(Event::Kind::bytesDropped, now)) {
+        event->length = reader.droppedKeptSize();
+        event->count = reader.droppedCount();
+        copyBytes(reader.droppedBytes(), event->length, event->bytes);
+    }
+}
+
+Event* ControllerSchedule::record(Event::Kind kind, uint32_t at) {
     if (eventLength == eventQueueCapacity) {
         if (lost < UINT16_MAX) {
             ++lost;
         }
-        overflow = Event{};
-        return overflow;
+        return nullptr;
     }
     Event& event = events[(eventHead + eventLength) % eventQueueCapacity];
     ++eventLength;
     event = Event{};
     event.kind = kind;
     event.at = at;
-    return event;
+    return &event;
 }
 
 bool ControllerSchedule::takeEvent(Event& event) {

@@ -19,7 +19,9 @@
 namespace protocol {
 
 constexpr uint8_t frameQueueCapacity = 8;
-constexpr uint8_t eventQueueCapacity = 8;
+// Enough for what one byte received, or one due() of dueCapacity, can
+// cause: a caller that takes the events after each loses none.
+constexpr uint8_t eventQueueCapacity = 4;
 // Enough for due() to hand out one acknowledgement and one "done".
 constexpr size_t dueCapacity = longFrameLength + doneLength;
 
@@ -85,7 +87,9 @@ class ControllerSchedule {
 
     void accept(const char* frame, uint8_t length, uint32_t now);
     void start(const QueuedFrame& frame, uint32_t at);
-    Event& record(Event::Kind kind, uint32_t at);
+    void recordDropped(uint32_t now);
+    // Null when the queue is full.
+    Event* record(Event::Kind kind, uint32_t at);
 
     ScheduleSettings settings;
     FrameReader reader;
@@ -101,8 +105,6 @@ class ControllerSchedule {
     uint8_t eventHead = 0;
     uint8_t eventLength = 0;
     uint16_t lost = 0;
-    // Written in place of an event that found the queue full.
-    Event overflow;
 };
 
 } // namespace protocol

@@ -76,7 +76,8 @@ constexpr size_t writeFields(const Joints& joints, char separator, char* out, si
             }
             ++at;
         }
-        const int32_t value = joints.value[joint] + (joint == base ? baseOffset : 0);
+        // In 32 bits: an int is 16 on the AVR.
+        const int32_t value = int32_t{joints.value[joint]} + (joint == base ? baseOffset : 0);
         at = detail::writeField(value, out, at, capacity);
     }
     if (at < capacity) {

@@ -231,18 +231,21 @@ TEST(ControllerSchedule, TheMotionRunsFromTheAcknowledgementToDone) {
 
 TEST(ControllerSchedule, ALateCallerGetsEverythingDueInOrderAndTheNextMotionKeepsItsTime) {
     ControllerSchedule schedule(settings());
-    schedule.receive("360000000160", 12, 0);
-    schedule.receive("360090000160", 12, 10);
+    schedule.receive("360045000160", 12, 0);  // shoulder 0 -> 45: 500 ms
+    schedule.receive("360090000160", 12, 10); // 45 -> 90: 500 ms more
     char out[64];
-    // Woken only at 1050: ack, done, the next ack; its motion set off at 100.
-    const size_t n = schedule.due(1050, out, sizeof out);
-    EXPECT_EQ(std::string(out, n), "360000000160done360090000160");
-    EXPECT_EQ(schedule.motion().start, 100u);
+    // Woken only at 700: ack, done, the next ack; its motion set off at 500
+    // from where the first arrived.
+    const size_t n = schedule.due(700, out, sizeof out);
+    EXPECT_EQ(std::string(out, n), "360045000160done360090000160");
+    EXPECT_EQ(schedule.motion().start, 500u);
+    EXPECT_EQ(schedule.motion().from.value[protocol::shoulder], 45);
+    EXPECT_EQ(protocol::milliDegreesAt(schedule.motion(), protocol::shoulder, 750), 67500);
     uint32_t at = 0;
-    ASSERT_TRUE(schedule.nextWake(1050, at));
-    EXPECT_EQ(at, 1100u);
-    EXPECT_EQ(schedule.due(1099, out, sizeof out), 0u);
-    EXPECT_EQ(std::string(out, schedule.due(1100, out, sizeof out)), "done");
+    ASSERT_TRUE(schedule.nextWake(700, at));
+    EXPECT_EQ(at, 1000u);
+    EXPECT_EQ(schedule.due(999, out, sizeof out), 0u);
+    EXPECT_EQ(std::string(out, schedule.due(1000, out, sizeof out)), "done");
 }
 
 TEST(ControllerSchedule, WhatDoesNotFitStaysDue) {
@@ -260,16 +263,19 @@ TEST(ControllerSchedule, WhatDoesNotFitStaysDue) {
 
 TEST(ControllerSchedule, EventsNotTakenAreCountedNotOverwritten) {
     ControllerSchedule schedule(settings());
-    for (int i = 0; i < 6; ++i) {
+    // The first frame: taken, and its motion started; each next one: taken.
+    for (int i = 0; i < protocol::eventQueueCapacity - 1; ++i) {
         schedule.receive("360000000160", 12, 0);
     }
-    // 1 frame + 1 motion, then 5 queued frames: 7 events; one more fits.
-    schedule.receive("360000000160", 12, 0);
+    EXPECT_EQ(schedule.eventsLost(), 0);
     schedule.receive("360000000160", 12, 0);
     EXPECT_EQ(schedule.eventsLost(), 1);
+    EXPECT_EQ(schedule.queued(), protocol::eventQueueCapacity - 1) << "the frame itself is kept";
     Event event;
     ASSERT_TRUE(schedule.takeEvent(event));
     EXPECT_EQ(event.kind, Event::Kind::frameAccepted) << "the oldest kept";
+    ASSERT_TRUE(schedule.takeEvent(event));
+    EXPECT_EQ(event.kind, Event::Kind::motionStarted);
 }
 
 } // namespace
