@@ -120,10 +120,8 @@ int main() {
         if (length > 0) {
             arm::usart::write(out, static_cast<uint8_t>(length));
         }
-        protocol::Event event;
-        while (schedule.takeEvent(event)) {
-            pulsing = pulsing || event.kind == protocol::Event::Kind::motionStarted;
-        }
+        // The schedule's events are for logs; busy() says a motion began.
+        pulsing = pulsing || schedule.busy();
         uint32_t frameStart;
         if (arm::servoTimer::widthsWanted(frameStart) && pulsing) {
             setWidthsAt(schedule.motion(), frameStart);
