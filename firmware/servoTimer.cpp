@@ -97,43 +97,65 @@ void setWidths(const uint16_t (&ticks)[servoCount]) {
     }
 }
 
-uint32_t nowMs() {
-    uint32_t count;
-    uint16_t since;
+namespace {
+
+// The clock's state at one instant. Interrupts are held off only to copy it:
+// the arithmetic after would delay the servo edges.
+struct Instant {
+    uint32_t frames;
+    uint16_t frameStart;
+    uint16_t count;
+
+    uint32_t frameMsOf() const { return frames * frameMs; }
+    // Past the frame's end while a frame start waits for its interrupt this
+    // is still right: the difference stays below 2^16.
+    uint32_t ms() const { return frameMsOf() + uint16_t(count - frameStart) / ticksPerMs; }
+};
+
+Instant instant() {
+    Instant now;
     ATOMIC_BLOCK(ATOMIC_RESTORESTATE) {
-        count = frames;
-        // Past the frame's end while a frame start waits for its interrupt
-        // this is still right: the difference stays below 2^16.
-        since = TCNT1 - frameStart;
+        now = {frames, frameStart, TCNT1};
     }
-    return count * frameMs + since / ticksPerMs;
+    return now;
+}
+
+} // namespace
+
+uint32_t nowMs() {
+    return instant().ms();
 }
 
 bool widthsWanted(uint32_t& frameStartMs) {
     bool wanted;
+    uint32_t count;
     ATOMIC_BLOCK(ATOMIC_RESTORESTATE) {
         wanted = widthsTaken;
         widthsTaken = false;
-        frameStartMs = (frames + 2) * frameMs;
+        count = frames;
     }
+    frameStartMs = (count + 2) * frameMs;
     return wanted;
 }
 
 void wakeAt(uint32_t ms) {
+    const Instant now = instant();
+    const int32_t ahead = static_cast<int32_t>(ms - now.ms());
+    if (ahead <= 0) {
+        woken = true;
+        return;
+    }
+    if (static_cast<uint32_t>(ahead) > wakeHorizonMs) {
+        return;
+    }
+    // Counter arithmetic wraps at 2^16, as the counter does.
+    const uint16_t at = now.frameStart + static_cast<uint16_t>((ms - now.frameMsOf()) * ticksPerMs);
     ATOMIC_BLOCK(ATOMIC_RESTORESTATE) {
-        const uint32_t startMs = frames * frameMs;
-        const uint16_t since = TCNT1 - frameStart;
-        const int32_t ahead = static_cast<int32_t>(ms - (startMs + since / ticksPerMs));
-        if (ahead <= 0) {
-            woken = true;
-        } else if (static_cast<uint32_t>(ahead) <= wakeHorizonMs) {
-            // Counter arithmetic wraps at 2^16, as the counter does.
-            OCR1B = frameStart + static_cast<uint16_t>((ms - startMs) * ticksPerMs);
-            // A flag left from an earlier match only wakes the loop early,
-            // and TIFR1 is left alone: simavr clears every Timer1 flag on
-            // any write to it, a compare A waiting for its turn too.
-            TIMSK1 |= _BV(OCIE1B);
-        }
+        OCR1B = at;
+        // A flag left from an earlier match only wakes the loop early, and
+        // TIFR1 is left alone: simavr clears every Timer1 flag on any write
+        // to it, a compare A waiting for its turn too.
+        TIMSK1 |= _BV(OCIE1B);
     }
 }
 

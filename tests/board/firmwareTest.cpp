@@ -150,6 +150,30 @@ TEST_F(Firmware, PulsesRampAtTheSpeedEveryTwentyMilliseconds) {
     }
 }
 
+TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
+    // Frames that keep the arm where it is, one every 100 ms for 5 s: the
+    // receiving and answering must not move an edge by more than a tick,
+    // which a servo would hunt on.
+    const std::string frame = frameOf(90, 90, 90, 90);
+    ASSERT_TRUE(run.runMs(50));
+    moveTo(frame);
+    ASSERT_TRUE(run.runMs(100));
+    const uint64_t from = run.board.now();
+    for (int i = 0; i < 50; ++i) {
+        run.send(frame);
+        ASSERT_TRUE(run.runMs(100));
+    }
+    ASSERT_TRUE(run.runMs(200));
+    EXPECT_EQ(run.text().size(), 51 * (frame.size() + 4));
+    for (int joint = 0; joint < 4; ++joint) {
+        const std::vector<BoardPulse> held = run.pulsesOf(joint, from);
+        ASSERT_GT(held.size(), 240u);
+        for (const BoardPulse& p : held) {
+            ASSERT_NEAR(p.micros(), microsAt(90), 0.5) << "joint " << joint << " at " << p.rise;
+        }
+    }
+}
+
 TEST_F(Firmware, FramesDuringAMotionAreAnsweredInOrderAndOverflowIsDropped) {
     ASSERT_TRUE(run.runMs(50));
     // Eleven frames at once, all there within the first motion's 2 s: one
