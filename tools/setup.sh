@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a goal needs, once: `build` (the default: the panel and the
-# simulator), `test`, `bench` or `package`. Missing Debian packages come from apt; GLFW
+# simulator), `test`, `bench`, `package`, `firmware` (the AVR toolchain alone)
+# or `flash`. Missing Debian packages come from apt; GLFW
 # 3.4 and raylib 6 are taken from the system when CMake finds them there, or
 # from the release's own packages when new enough, and otherwise built from
 # Debian's source packages into a private prefix (.deps/). The versions used
@@ -27,6 +28,13 @@ bench_packages=(libbenchmark-dev python3 xvfb xdotool imagemagick)
 # `make package`: dpkg-shlibdeps finds the package's dependencies, file tells
 # it which files are programs.
 package_packages=(dpkg-dev file)
+# `make firmware`: the arm's firmware for the ATmega328P, and nothing else.
+firmware_packages=(make cmake gcc-avr binutils-avr avr-libc)
+# The emulated board (simavr, whose pkg-config file also asks for libelf)
+# that the tests and `make run-board` run the firmware on.
+board_packages=(libsimavr-dev libelf-dev pkg-config)
+# `make flash`: the Uno's bootloader spoken to by avrdude.
+flash_packages=(avrdude)
 # Commands that stand for the test tools on a machine without dpkg.
 test_commands=(clang++ python3 Xvfb xdotool convert)
 
@@ -40,11 +48,20 @@ source "$top/tools/setupCommon.sh"
 
 case $purpose in
   build) wanted=("${build_packages[@]}") ;;
-  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-  bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
-  package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
+  test)
+    wanted=("${build_packages[@]}" "${test_packages[@]}" "${firmware_packages[@]}"
+      "${board_packages[@]}")
+    ;;
+  bench)
+    wanted=("${build_packages[@]}" "${bench_packages[@]}" "${firmware_packages[@]}"
+      "${board_packages[@]}")
+    ;;
+  package) wanted=("${build_packages[@]}" "${package_packages[@]}" "${firmware_packages[@]}") ;;
+  board) wanted=("${build_packages[@]}" "${firmware_packages[@]}" "${board_packages[@]}") ;;
+  firmware) wanted=("${firmware_packages[@]}") ;;
+  flash) wanted=("${firmware_packages[@]}" "${flash_packages[@]}") ;;
   *)
-    echo "usage: tools/setup.sh [build|test|bench|package]" >&2
+    echo "usage: tools/setup.sh [build|test|bench|package|board|firmware|flash]" >&2
     exit 2
     ;;
 esac
@@ -175,10 +192,21 @@ build_libraries() {
   sed "s/^/$tag: /" "$prefix/versions"
 }
 
+# The firmware's goals need no raylib: only the AVR tools.
+avr_only() {
+  [ "$purpose" = firmware ] || [ "$purpose" = flash ]
+}
+
 if ! command -v apt-get >/dev/null || ! command -v dpkg >/dev/null; then
+  if avr_only; then
+    command -v avr-g++ >/dev/null && command -v avr-objcopy >/dev/null ||
+      explain_needs "this machine has no apt and no avr-g++ (gcc-avr, binutils-avr, avr-libc)"
+    exit 0
+  fi
   without_apt
   exit 0
 fi
 install_missing_packages "${wanted[@]}"
+! avr_only || exit 0
 [ "$purpose" != test ] || install_clang_runtime
 build_prefix_once build_libraries "OpenGL $gl_level"

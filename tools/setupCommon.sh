@@ -28,6 +28,9 @@ $tag: $1, so nothing was installed. Install these yourself, then run make again:
   for make test: GoogleTest with GoogleMock, clang with its sanitizer and libFuzzer
     runtime, Python 3, Xvfb, xdotool and ImageMagick
   for make bench: Google Benchmark, Python 3, Xvfb, xdotool and ImageMagick
+  for make firmware: avr-gcc with avr-libc and binutils-avr (make flash: avrdude too)
+  for make test, make bench and make run-board: simavr's library (libsimavr-dev,
+    libelf-dev) and the firmware's tools too
   for make windows and make test-windows: mingw-w64 (posix threads) and Wine
 Libraries outside the usual prefixes: point CMake at them, for example
   export CMAKE_PREFIX_PATH=/opt/raylib:/opt/glfw

@@ -11,8 +11,10 @@ toolchain="$top/cmake/mingw-w64.cmake"
 
 # wine64 alone has no launcher scripts (wine, wineboot); Xvfb, xdotool and
 # ImageMagick come with the Linux setup, but the Wine tests need them too.
+# The zip carries the arm's firmware, built with the AVR toolchain.
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  gcc-avr binutils-avr avr-libc
   wine wine64 cmake make xz-utils ca-certificates
   xvfb xdotool imagemagick python3
 )

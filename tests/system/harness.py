@@ -22,6 +22,7 @@ import unittest
 BUILD = os.environ.get("TALLOMIR_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
 PANEL = os.environ.get("TALLOMIR_PANEL", os.path.join(BUILD, "tallomir"))
 ARMSIM = os.environ.get("TALLOMIR_ARMSIM", os.path.join(BUILD, "tallomir-armsim"))
+BOARD = os.environ.get("TALLOMIR_BOARD", os.path.join(BUILD, "tallomir-board"))
 WMCLOSE = os.environ.get("TALLOMIR_WMCLOSE", os.path.join(BUILD, "tests/system/wmclose"))
 COMPORT = os.path.join(os.path.dirname(__file__), "../../tools/comPort.sh")
 
@@ -224,6 +225,55 @@ class ArmSim:
     def frames(self):
         return [line.split()[1] for line in self.log().splitlines()
                 if line.startswith("frame ") and len(line.split()) > 1]
+
+
+JOINTS = ("base", "shoulder", "elbow", "gripper")
+
+
+class Board:
+    """The arm's firmware on the emulated board, on a pseudo-terminal; its log
+    (each change of a servo's pulse width) is kept in a file."""
+
+    def __init__(self, test, workdir, options=()):
+        self.log_path = os.path.join(workdir, "board.log")
+        self.log_file = open(self.log_path, "w")
+        test.addCleanup(self.log_file.close)
+        self.proc = subprocess.Popen([BOARD] + list(options), stdout=self.log_file,
+                                     stderr=subprocess.STDOUT)
+        test.addCleanup(stop, self.proc)
+        self.device = wait_for(self._first_line, 10, "the board's device path")
+
+    def _first_line(self):
+        with open(self.log_path) as f:
+            line = f.readline()
+        return line.strip() if line.endswith("\n") else None
+
+    def log(self):
+        with open(self.log_path) as f:
+            return f.read()
+
+    def changes(self):
+        """(joint, micros, seconds) for each complete pulse line, in order."""
+        found = []
+        for line in self.log().splitlines():
+            words = line.split()
+            if len(words) == 4 and words[0] == "pulse" and words[1] in JOINTS:
+                found.append((words[1], float(words[2]), float(words[3])))
+        return found
+
+    def widths_over_time(self):
+        """The four widths after each change, once every joint has pulsed."""
+        latest, states = {}, []
+        for joint, micros, _ in self.changes():
+            latest[joint] = micros
+            if len(latest) == len(JOINTS):
+                states.append(tuple(latest[j] for j in JOINTS))
+        return states
+
+    def widths(self):
+        """The four widths now; None before every joint has pulsed."""
+        states = self.widths_over_time()
+        return states[-1] if states else None
 
 
 class LinuxLauncher:
