@@ -53,7 +53,7 @@ run-board:
 	@tools/setup.sh board
 	@$(call configure,-DTALLOMIR_BOARD=ON)
 	@$(compile)
-	@tools/runWithBoard.sh
+	@tools/runWithArm.sh --board
 
 test:
 	@tools/setup.sh test
