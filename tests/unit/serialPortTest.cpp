@@ -248,7 +248,11 @@ TEST(SerialPortOnPty, BytesTravelUnchangedBothWays) {
     }
 }
 
-TEST(SerialPortOnPty, ReadEndsOnCountSilenceOrTotalTimeOut) {
+// On the real device: a read ends on the interval, or on the total when
+// nothing comes. When each deadline falls, and that a read ends as soon as
+// its count is in, is judged on made-up times (readTimeoutsTest.cpp), where
+// a busy machine cannot move it.
+TEST(SerialPortOnPty, ReadEndsOnSilenceOrTotalTimeOut) {
     struct Case {
         const char* what;
         std::vector<std::pair<int, std::string>> chunks;
@@ -256,7 +260,6 @@ TEST(SerialPortOnPty, ReadEndsOnCountSilenceOrTotalTimeOut) {
         std::string expected;
         long minMs, maxMs;
     } cases[] = {
-        {"a 12-byte answer to read(12)", {{0, "405090005160"}}, 12, "405090005160", 0, 45},
         {"\"done\" then silence", {{0, "done"}}, 128, "done", 40, 400},
         {"a byte 0 inside",
          {{0, std::string("do\0ne", 5)}},
