@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what a goal needs, once: `build` (the default: the panel and the
-# simulator), `test`, `bench` or `package`. Missing Debian packages come from apt; GLFW
-# 3.4 and raylib 6 are taken from the system when CMake finds them there, or
-# from the release's own packages when new enough, and otherwise built from
-# Debian's source packages into a private prefix (.deps/). The versions used
-# are printed and kept in .deps/versions.
+# simulator), `test`, `bench`, `package`, or `arm64` (the cross-build and its
+# tests under qemu-user, set up by tools/setupArm64.sh). Missing Debian
+# packages come from apt; GLFW 3.4 and raylib 6 are taken from the system
+# when CMake finds them there, or from the release's own packages when new
+# enough, and otherwise built from Debian's source packages into a private
+# prefix (.deps/). The versions used are printed and kept in .deps/versions.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +30,8 @@ package_packages=(dpkg-dev file)
 # Commands that stand for the test tools on a machine without dpkg.
 test_commands=(clang++ python3 Xvfb xdotool convert)
 
+[ "$purpose" != arm64 ] || exec "$top/tools/setupArm64.sh"
+
 tag=setup
 source "$top/tools/setupCommon.sh"
 
@@ -38,7 +41,7 @@ case $purpose in
   bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
   package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
   *)
-    echo "usage: tools/setup.sh [build|test|bench|package]" >&2
+    echo "usage: tools/setup.sh [build|test|bench|package|arm64]" >&2
     exit 2
     ;;
 esac

@@ -38,7 +38,7 @@ EOF
 apt_updated=""
 apt_update_once() {
   [ -n "$apt_updated" ] && return 0
-  as_root apt-get update -qq
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
   apt_updated=yes
 }
 
@@ -58,7 +58,7 @@ install_missing_packages() { # package...
   echo "$tag: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt_update_once
-  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # The version apt would install, empty when it offers none.
