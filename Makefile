@@ -82,7 +82,6 @@ arm64:
 	@cmake --build $(ARM_BUILD) -j $(JOBS)
 
 test-arm64:
-	@$(MAKE) arm64 ARM_OPTIONS=-DBUILD_TESTING=ON
 	@tests/arm64/run.sh
 
 clean:

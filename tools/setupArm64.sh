@@ -47,26 +47,6 @@ add_arm64_architecture() {
   apt_updated=""
 }
 
-# arm64 programs start through the kernel's binfmt_misc and qemu-aarch64;
-# where no init system mounted binfmt_misc (a container), it is mounted here.
-enable_binfmt() {
-  local dir=/proc/sys/fs/binfmt_misc
-  [ -e "$dir/qemu-aarch64" ] && return 0
-  if [ ! -e "$dir/status" ]; then
-    as_root mount -t binfmt_misc binfmt_misc "$dir" || {
-      echo "$tag: cannot mount binfmt_misc on $dir; arm64 programs cannot start here" >&2
-      exit 1
-    }
-  fi
-  as_root update-binfmts --enable qemu-aarch64 >/dev/null 2>&1 || true
-  [ -e "$dir/qemu-aarch64" ] || as_root update-binfmts --import qemu-aarch64 >/dev/null
-  [ -e "$dir/qemu-aarch64" ] || {
-    echo "$tag: qemu-aarch64 is not registered with binfmt_misc; arm64 programs cannot start here" >&2
-    exit 1
-  }
-  echo "$tag: arm64 programs run through $(awk '$1=="interpreter" {print $2}' "$dir/qemu-aarch64")"
-}
-
 cross_build() { # srcdir builddir cmake-options...
   local src=$1 build=$2
   shift 2
@@ -97,5 +77,5 @@ build_libraries() {
 install_missing_packages "${host_packages[@]}"
 add_arm64_architecture
 install_missing_packages "${arm64_packages[@]}"
-enable_binfmt
+enable_qemu_binfmt aarch64
 build_prefix_once build_libraries
