@@ -27,11 +27,14 @@ step() { # name command...
   times+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
 }
 
+# One real-time case is left out of the sanitizer build's run only: it bounds
+# a read that its bytes end to 45 ms, and AddressSanitizer's code under
+# qemu-user takes 80 to 120 ms for the port's first read. The plain arm64
+# build runs it.
+slow_under_qemu='^unit_tests_asan\.SerialPortOnPty\.ReadEndsOnCountSilenceOrTotalTimeOut$'
+
 unit_tests() {
-  # qemu-user runs the programs several times slower, and a few real-time
-  # tests bound a reply's time in tens of milliseconds: a test that fails
-  # runs once more, so only a fault that shows twice fails the run.
-  (cd "$build" && ctest -L unit -j 2 --output-on-failure --repeat until-pass:2)
+  (cd "$build" && ctest -L unit -E "$slow_under_qemu" -j 2 --output-on-failure)
 }
 
 system_tests() {
