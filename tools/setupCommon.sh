@@ -35,6 +35,8 @@ EOF
   exit 1
 }
 
+# Another setup may be installing at the same time (several builds of one
+# machine): apt waits for its lock rather than failing at once.
 apt_updated=""
 apt_update_once() {
   [ -n "$apt_updated" ] && return 0
