@@ -1,7 +1,9 @@
 # The two commands a newcomer needs: `make run` and `make test`. Each goal
 # installs only what it needs: `make` and `make run` the compiler and the
-# libraries, `make test` the test tools too, `make bench` Google Benchmark.
+# libraries, `make test` the test tools too, `make bench` Google Benchmark,
+# `make firmware` the AVR toolchain alone.
 BUILD := build
+AVR_BUILD := build-avr
 WIN_BUILD := build-win
 ARM_BUILD := build-arm64
 JOBS := $(shell nproc)
@@ -13,7 +15,8 @@ MAKEFLAGS += --no-print-directory
 configure = cmake -S . -B $(BUILD) -DCMAKE_PREFIX_PATH=$(CURDIR)/.deps $(1) >/dev/null
 compile = cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: all deps build run test bench install package clean windows test-windows arm64 test-arm64
+.PHONY: all deps build run test bench install package clean windows test-windows \
+	firmware flash run-board arm64 test-arm64
 
 all: build
 
@@ -27,17 +30,45 @@ build: deps
 run: build
 	@tools/runWithArm.sh
 
+# The arm's firmware: build-avr/tallomir-arm.hex (and .elf) for an ATmega328P
+# at 16 MHz, with the arm of firmware/config/armConfig.h or of ARM_CONFIG=yourArm.h.
+firmware:
+	@tools/setup.sh firmware
+	@cmake -S firmware -B $(AVR_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/avr-gcc.cmake \
+		-DARM_CONFIG=$(if $(ARM_CONFIG),$(abspath $(ARM_CONFIG))) >/dev/null
+	@cmake --build $(AVR_BUILD)
+	@cmake -DELF=$(AVR_BUILD)/tallomir-arm.elf -P cmake/firmwareSize.cmake
+
+# Writes that .hex to a Uno's flash through its bootloader: PORT=/dev/ttyACM0.
+# A Nano with the old bootloader talks at 57600: FLASH_BAUD=57600.
+FLASH_BAUD ?= 115200
+flash:
+	@[ -n "$(PORT)" ] || { echo "make flash: say which port, e.g. make flash PORT=/dev/ttyACM0" >&2; exit 2; }
+	@$(MAKE) firmware
+	@tools/setup.sh flash
+	avrdude -p atmega328p -c arduino -P $(PORT) -b $(FLASH_BAUD) -D \
+		-U flash:w:$(AVR_BUILD)/tallomir-arm.hex:i
+
+# The panel wired to the firmware on an emulated board, with the arm's view.
+run-board:
+	@tools/setup.sh board
+	@$(call configure,-DTALLOMIR_BOARD=ON)
+	@$(compile)
+	@tools/runWithArm.sh --board
+
 test:
 	@tools/setup.sh test
-	@$(call configure,-DBUILD_TESTING=ON)
+	@$(call configure,-DBUILD_TESTING=ON -DTALLOMIR_FIRMWARE=ON -DTALLOMIR_BOARD=ON)
 	@$(compile)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Speed figures, printed as ratios against their floors; not part of `make test`.
 bench:
 	@tools/setup.sh bench
-	@$(call configure,-DTALLOMIR_BENCHMARKS=ON)
+	@$(call configure,-DTALLOMIR_BENCHMARKS=ON -DTALLOMIR_BOARD=ON)
 	@$(compile)
+	@$(BUILD)/bench/firmwareFigures
+	@cmake -DELF=$(AVR_BUILD)/tallomir-arm.elf -P cmake/firmwareSize.cmake
 	@$(BUILD)/bench/serialLatency
 	@$(BUILD)/bench/fileStore
 	@$(BUILD)/bench/playbackPace
@@ -50,11 +81,14 @@ install: build
 # A Debian package of the same, its dependencies computed by dpkg-shlibdeps;
 # with ARCH=arm64 the cross-built one, build-arm64/tallomir_VERSION_arm64.deb.
 ifeq ($(ARCH),arm64)
-package: arm64
+package:
+	@$(MAKE) arm64 ARM_OPTIONS=-DTALLOMIR_FIRMWARE=ON
 	@cd $(ARM_BUILD) && cpack -G DEB
 else
 package: build
 	@tools/setup.sh package
+	@$(call configure,-DTALLOMIR_FIRMWARE=ON)
+	@$(compile)
 	@cd $(BUILD) && cpack -G DEB
 endif
 
@@ -71,10 +105,10 @@ test-windows: build
 	@$(MAKE) windows WIN_TESTING=ON
 	@tests/windows/run.sh
 
-# The panel and the simulator cross-built for arm64 (Raspberry Pi OS 64-bit)
-# into build-arm64; its tests run them here under qemu-user: the unit tests,
-# start-up, Pole and the picture in Xvfb, and the .deb installed in a bare
-# arm64 Debian 13 root.
+# The panel and the simulator (with the tests: the emulated board too)
+# cross-built for arm64 (Raspberry Pi OS 64-bit) into build-arm64; its tests
+# run them here under qemu-user: the unit and board tests, start-up, Pole and
+# the picture in Xvfb, and the .deb installed in a bare arm64 Debian 13 root.
 arm64:
 	@tools/setup.sh arm64
 	@cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
@@ -85,4 +119,4 @@ test-arm64:
 	@tests/arm64/run.sh
 
 clean:
-	rm -rf $(BUILD) $(WIN_BUILD) $(ARM_BUILD)
+	rm -rf $(BUILD) $(WIN_BUILD) $(AVR_BUILD) $(ARM_BUILD)

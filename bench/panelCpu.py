@@ -61,7 +61,7 @@ def run_panel(x, program_lines):
     if program_lines:
         with open(os.path.join(work, "Programs", "big.txt"), "w") as f:
             for i in range(program_lines):
-                f.write("%03d 090 045 160\n" % (360 + i % 360))
+                f.write("%03d 090 045 160\n" % (100 + i % 900))
     out = open(os.path.join(work, "out.txt"), "w")
     # COM5 leads to the simulator's pseudo-terminal, never to a port of this
     # machine.

@@ -4,6 +4,8 @@
 // acknowledgement read's own 50 ms runs while the arm moves).
 #include "panels/programPanel.h"
 #include "playback.h"
+#include "protocol/frame.h"
+#include "protocol/motion.h"
 #include "serialPort.h"
 
 #include "armSimProcess.h"
@@ -31,20 +33,19 @@ constexpr int ackDelayMs = 20;
 constexpr double speedDegPerS = 90.0;
 // Every joint moves by this much on every line: 100 ms at 90 degrees a second.
 constexpr int jointStep = 9;
-constexpr double shortestMotionMs = 100.0;
+constexpr double shortestMotionMs = protocol::shortestMotionMs;
 constexpr double silenceMs = 50.0;
 constexpr double goal = 1.05;
-constexpr int baseOffset = 360;
-constexpr int gripperStart = 160;
 
 // Lines alternate between two postures jointStep apart in every joint; the
 // first is the simulator's start-up posture, so every motion is the same.
 std::string waypoint(int index) {
-    const int step = index % 2 == 0 ? 0 : jointStep;
-    char text[32];
-    std::snprintf(text, sizeof text, "%03d %03d %03d %03d", baseOffset + step, step, step,
-                  gripperStart + step);
-    return text;
+    const int16_t step = index % 2 == 0 ? 0 : jointStep;
+    protocol::Joints joints = protocol::restPose;
+    for (int16_t& value : joints.value) {
+        value = static_cast<int16_t>(value + step);
+    }
+    return protocol::encodeWaypointLine(joints).text;
 }
 
 void writeProgram(const std::string& path) {
@@ -101,7 +102,7 @@ double pacePerLine(const std::string& programPath, const std::vector<std::string
     serial.close();
     const std::string log = simulator.log();
     const int frames = countLogLines(log, "frame ");
-    const int dones = countLogLines(log, "done");
+    const int dones = countLogLines(log, protocol::doneReply);
     if (frames != programLines || dones != programLines) {
         std::fprintf(stderr, "the simulator saw %d frames and sent %d \"done\", not %d\n", frames,
                      dones, programLines);

@@ -1,6 +1,7 @@
 // How long read(128) takes to give back "done" after its last byte came:
 // the port's 50 ms silence rule is the floor, and anything above it is time
 // the playback of every waypoint pays.
+#include "protocol/frame.h"
 #include "serialPort.h"
 
 #include "elapsed.h"
@@ -40,7 +41,7 @@ double timeOneRead(SerialPort& port, int master) {
     std::atomic<Clock::time_point::rep> sentAt{0};
     std::thread peer([&] {
         std::this_thread::sleep_for(peerPause);
-        if (::write(master, "done", 4) != 4) {
+        if (::write(master, protocol::doneReply, protocol::doneLength) != protocol::doneLength) {
             std::abort();
         }
         sentAt = Clock::now().time_since_epoch().count();
@@ -48,7 +49,7 @@ double timeOneRead(SerialPort& port, int master) {
     const std::string reply = port.read(128);
     const Clock::time_point returned = Clock::now();
     peer.join();
-    if (reply != "done") {
+    if (reply != protocol::doneReply) {
         std::fprintf(stderr, "unexpected reply of %zu bytes\n", reply.size());
         std::exit(1);
     }

@@ -1,5 +1,6 @@
-# `make install` and `make package`: the panel, the simulator, and a menu entry
-# that starts the panel in a folder of the user's own (see tallomir-menu).
+# `make install` and `make package`: the panel, the simulator, a menu entry
+# that starts the panel in a folder of the user's own (see tallomir-menu), and
+# the arm's firmware to flash (README, "Building the arm").
 include(GNUInstallDirs)
 
 install(TARGETS tallomir tallomir-armsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -8,6 +9,9 @@ install(FILES packaging/tallomir.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/tallomir.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+if(TARGET firmware)
+    install(FILES ${FIRMWARE_HEX} DESTINATION ${CMAKE_INSTALL_DATADIR}/tallomir/firmware)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tallomir)

@@ -7,6 +7,7 @@
 #include "panels/programPanel.h"
 #include "panels/shoulderElbowPanel.h"
 #include "playback.h"
+#include "screen/scaledScreen.h"
 #include "serialPort.h"
 
 #include "raylib.h"
@@ -49,8 +50,12 @@ int runTallomir(const std::string& portName) {
     ProgramPanel programPanel;
     SerialPort serial{portName};
     serial.open();
+    ScaledScreen screen(screenWidth, screenHeight);
 
     while (!WindowShouldClose()) {
+        // Full screen leaves the window larger than the picture where the
+        // monitor's mode is not switched.
+        screen.follow(GetRenderWidth(), GetRenderHeight());
         const char key = narrowTypedCharacter(GetCharPressed());
 
         shoulderElbowPanel.process(key);
@@ -81,16 +86,17 @@ int runTallomir(const std::string& portName) {
             runPlayback(programPanel, serial);
         }
 
-        BeginDrawing();
+        screen.beginFrame();
         ClearBackground(backgroundColor);
         basePanel.draw();
         shoulderElbowPanel.draw();
         gripperPanel.draw();
         buttonsPanel.draw();
         programPanel.draw();
-        EndDrawing();
+        screen.endFrame();
     }
 
+    screen.release();
     CloseWindow();
     serial.close();
     return 0;

@@ -4,20 +4,19 @@
 
 #include <chrono>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
 namespace {
 
-constexpr int acknowledgementSize = 12;
+constexpr int acknowledgementSize = protocol::shortFrameLength;
 constexpr std::chrono::milliseconds postureSettle{100};
 
 } // namespace
 
 std::string composeCommandFrame(int base, int shoulder, int elbow, int gripper) {
-    std::ostringstream frame;
-    writeJointFields(frame, base, shoulder, elbow, gripper, "");
-    return frame.str();
+    const protocol::FieldsText frame =
+        protocol::encodeFrame(panelJoints(base, shoulder, elbow, gripper));
+    return std::string(frame.text, frame.length);
 }
 
 void sendPosture(SerialPort& serial, const std::string& frame) {

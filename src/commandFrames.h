@@ -1,12 +1,15 @@
 #pragma once
 
+#include "protocol/frame.h"
 #include "serialPort.h"
 
 #include <string>
 
 // The fixed postures the action bar can send.
-inline constexpr const char* poleFrame = "360097090160";
-inline constexpr const char* zeroFrame = "360000000160";
+inline constexpr protocol::FieldsText poleText = protocol::encodeFrame({{0, 97, 90, 160}});
+inline constexpr protocol::FieldsText zeroText = protocol::encodeFrame({{0, 0, 0, 160}});
+inline constexpr const char* poleFrame = poleText.text;
+inline constexpr const char* zeroFrame = zeroText.text;
 
 // The command frame for a position: base + 360, shoulder, elbow, gripper,
 // each at least three digits, zero-filled, no separator.

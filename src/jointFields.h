@@ -1,18 +1,22 @@
 #pragma once
 
-#include <iomanip>
+#include "protocol/frame.h"
+
 #include <ostream>
 
-// The base travels turned by a full circle, so that no field is negative.
-inline constexpr int baseOffset = 360;
+// The panel's four values as the protocol holds them.
+inline protocol::Joints panelJoints(int base, int shoulder, int elbow, int gripper) {
+    return {{static_cast<int16_t>(base), static_cast<int16_t>(shoulder),
+             static_cast<int16_t>(elbow), static_cast<int16_t>(gripper)}};
+}
 
-// Writes the four joint fields of a command frame or a waypoint line: base
-// + 360, shoulder, elbow, gripper, each at least three digits, zero-filled,
-// longer values whole, with separator between them.
+// Writes the four joint fields of a command frame ("") or a waypoint line
+// (" "): base + 360, shoulder, elbow, gripper, each at least three digits,
+// zero-filled, longer values whole, with separator between them.
 inline void writeJointFields(std::ostream& out, int base, int shoulder, int elbow, int gripper,
                              const char* separator) {
-    constexpr int fieldWidth = 3;
-    out << std::setfill('0') << std::setw(fieldWidth) << base + baseOffset << separator
-        << std::setw(fieldWidth) << shoulder << separator << std::setw(fieldWidth) << elbow
-        << separator << std::setw(fieldWidth) << gripper;
+    char text[protocol::fieldsCapacity + 1];
+    protocol::writeFields(panelJoints(base, shoulder, elbow, gripper), separator[0], text,
+                          sizeof text);
+    out << text;
 }

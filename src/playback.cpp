@@ -1,5 +1,6 @@
 #include "playback.h"
 
+#include "protocol/frame.h"
 #include "utils.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ constexpr int readSize = 128;
 // A waypoint frame has at least 12 characters; anything much shorter is not
 // one and must not reach the controller.
 constexpr std::string::size_type minimumFrameLength = 9;
-constexpr const char* doneReply = "done";
 
 std::string withoutSpaces(std::string line) {
     line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
@@ -45,7 +45,7 @@ std::string afterEcho(const std::string& acknowledgement, const std::string& fra
 }
 
 bool holdsDone(const std::string& receivedData) {
-    if (receivedData.find(doneReply) == std::string::npos) {
+    if (receivedData.find(protocol::doneReply) == std::string::npos) {
         return false;
     }
     std::cout << "'done' received from serial device!" << std::endl;

@@ -4,7 +4,8 @@
 # demo/bin (so its "../Programs/" is demo/Programs) with "COM5" leading to
 # the simulator, and stops the simulator when the panel exits. The
 # simulator's log is shown on the terminal, prefixed "armsim: ", and kept in
-# demo/armsim.log. ARMSIM_OPTIONS adds options of the simulator, for example
+# demo/armsim.log (its first line the device, then one line per event, as
+# README.md describes). ARMSIM_OPTIONS adds options of the simulator, for example
 # ARMSIM_OPTIONS="--limits shoulder=15-165 --camera side" make run.
 #
 # The panel's console is shown through tools/consoleView.py, which folds a
@@ -13,13 +14,27 @@
 # terminal its `limit` lines are shown in red. The panel runs only with a
 # private /dev (tools/comPort.sh): where none can be made, nothing starts.
 #
+# With --board (`make run-board`) the arm's firmware on the emulated board
+# takes the simulator's place: its view shows where the servo pulses put the
+# arm, and its log (each change of a pulse width) is shown prefixed "board: "
+# and kept in demo/board.log.
+#
 # TALLOMIR_BUILD and TALLOMIR_DEMO stand for build/ and demo/ (for tests).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALLOMIR_BUILD:-$root/build}
 demo=${TALLOMIR_DEMO:-$root/demo}
-log=$demo/armsim.log
+arm=armsim
+what="simulated arm"
+# shellcheck disable=SC2206 # the options are words
+controller=("$build/tallomir-armsim" --view ${ARMSIM_OPTIONS:-})
+if [ "${1:-}" = --board ]; then
+    arm=board
+    what="emulated board"
+    controller=("$build/tallomir-board" --view)
+fi
+log=$demo/$arm.log
 startWaitSteps=100 # of 50 ms
 
 # Before anything starts: comPort.sh says why and what to do.
@@ -31,8 +46,7 @@ fi
 
 mkdir -p "$demo/bin" "$demo/Programs"
 : >"$log"
-# shellcheck disable=SC2086 # the options are words
-"$build/tallomir-armsim" --view ${ARMSIM_OPTIONS:-} >"$log" &
+"${controller[@]}" >"$log" &
 sim=$!
 viewer=
 # The simulator's last lines are shown before the script ends.
@@ -49,13 +63,13 @@ steps=0
 until [ -n "$(head -n 1 "$log")" ]; do
     steps=$((steps + 1))
     if [ "$steps" -gt "$startWaitSteps" ] || ! kill -0 "$sim" 2>/dev/null; then
-        echo "runWithArm.sh: the simulated arm did not start" >&2
+        echo "runWithArm.sh: the $what did not start" >&2
         exit 1
     fi
     sleep 0.05
 done
 device=$(head -n 1 "$log")
-echo "runWithArm.sh: simulated arm on $device (log: ${log#"$root"/})"
+echo "runWithArm.sh: $what on $device (log: ${log#"$root"/})"
 red=''
 plain=''
 if [ -t 1 ]; then
@@ -63,7 +77,7 @@ if [ -t 1 ]; then
     plain=$'\033[0m'
 fi
 tail -n +2 -s 0.2 -f --pid="$sim" "$log" |
-    sed -u -e "s/^limit .*/$red&$plain/" -e 's/^/armsim: /' &
+    sed -u -e "s/^limit .*/$red&$plain/" -e "s/^/$arm: /" &
 viewer=$!
 
 cd "$demo/bin"

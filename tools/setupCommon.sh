@@ -28,6 +28,9 @@ $tag: $1, so nothing was installed. Install these yourself, then run make again:
   for make test: GoogleTest with GoogleMock, clang with its sanitizer and libFuzzer
     runtime, Python 3, Xvfb, xdotool and ImageMagick
   for make bench: Google Benchmark, Python 3, Xvfb, xdotool and ImageMagick
+  for make firmware: avr-gcc with avr-libc and binutils-avr (make flash: avrdude too)
+  for make test, make bench and make run-board: simavr's library (libsimavr-dev,
+    libelf-dev) and the firmware's tools too
   for make windows and make test-windows: mingw-w64 (posix threads) and Wine
 Libraries outside the usual prefixes: point CMake at them, for example
   export CMAKE_PREFIX_PATH=/opt/raylib:/opt/glfw
@@ -194,16 +197,24 @@ fetch_raylib() {
 }
 
 # Runs the build function once into $prefix, in a scratch $work, unless the
-# prefix is already complete.
-build_prefix_once() { # function
-  [ -f "$prefix/.complete" ] && return 0
+# prefix is already complete. The stamp, kept in .complete, names the OpenGL
+# level raylib is built for: a prefix completed for another level (an empty
+# .complete is from before the stamp, raylib's default OpenGL 3.3) is built
+# again.
+build_prefix_once() { # function stamp
+  local had
+  if [ -f "$prefix/.complete" ]; then
+    had=$(cat "$prefix/.complete")
+    [ "$had" = "$2" ] && return 0
+    echo "$tag: ${prefix##*/} holds raylib for ${had:-OpenGL 3.3}; building it again for $2"
+  fi
   work=$(mktemp -d)
   chmod 755 "$work" # apt downloads as its own unprivileged user
   trap 'rm -rf "$work"' EXIT
   rm -rf "$prefix"
   mkdir -p "$prefix"
   "$1"
-  touch "$prefix/.complete"
+  echo "$2" >"$prefix/.complete"
 }
 
 # Programs of another architecture (qemu's name for it: aarch64, ...) start

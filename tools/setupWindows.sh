@@ -11,11 +11,17 @@ toolchain="$top/cmake/mingw-w64.cmake"
 
 # wine64 alone has no launcher scripts (wine, wineboot); Xvfb, xdotool and
 # ImageMagick come with the Linux setup, but the Wine tests need them too.
+# The zip carries the arm's firmware, built with the AVR toolchain.
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  gcc-avr binutils-avr avr-libc
   wine wine64 cmake make xz-utils ca-certificates
   xvfb xdotool imagemagick python3
 )
+
+# raylib's level, as on Linux: Intel HD 3000-class graphics and many virtual
+# machines offer Windows no more than OpenGL 2.1.
+gl_level=2.1
 
 tag=setupWindows
 source "$top/tools/setupCommon.sh"
@@ -43,8 +49,9 @@ build_raylib() {
   local v
   v=$(fetch_raylib)
   cross_build "$work/raylib/src" "$work/raylib/build" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DPLATFORM=Desktop -DUSE_EXTERNAL_GLFW=ON -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF
-  echo "setupWindows: raylib ${v% *} (source package raylib ${v#* }) cross-built"
+    -DPLATFORM=Desktop -DOPENGL_VERSION="$gl_level" -DUSE_EXTERNAL_GLFW=ON \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF
+  echo "setupWindows: raylib ${v% *} (source package raylib ${v#* }) cross-built for OpenGL $gl_level"
 }
 
 build_libraries() {
@@ -53,4 +60,4 @@ build_libraries() {
 }
 
 install_missing_packages "${packages[@]}"
-build_prefix_once build_libraries
+build_prefix_once build_libraries "OpenGL $gl_level"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make test-arm64`: the panel and the simulator cross-built for arm64, then
 # run here under qemu-user: the unit tests (and their sanitizer build), the
-# start-up, Pole against the simulator and the picture in Xvfb, and the
+# firmware's tests on the arm64 emulated board, the start-up, Pole against the simulator and the picture in Xvfb, and the
 # arm64 .deb installed with apt into a bare arm64 Debian 13 root. Each step
 # says how long it took.
 set -euo pipefail
@@ -34,7 +34,7 @@ step() { # name command...
 slow_under_qemu='^unit_tests_asan\.SerialPortOnPty\.ReadEndsOnCountSilenceOrTotalTimeOut$'
 
 unit_tests() {
-  (cd "$build" && ctest -L unit -E "$slow_under_qemu" -j 2 --output-on-failure)
+  (cd "$build" && ctest -L 'unit|board' -E "$slow_under_qemu" -j 2 --output-on-failure)
 }
 
 system_tests() {
@@ -52,8 +52,9 @@ package_in_bare_root() {
 }
 
 start=$SECONDS
-step "cross-build (make arm64)" make arm64 ARM_OPTIONS=-DBUILD_TESTING=ON
-step "unit tests under qemu-user" unit_tests
+step "cross-build (make arm64)" make arm64 \
+  ARM_OPTIONS="-DBUILD_TESTING=ON -DTALLOMIR_FIRMWARE=ON -DTALLOMIR_BOARD=ON"
+step "unit and board tests under qemu-user" unit_tests
 step "system tests under qemu-user in Xvfb" system_tests
 step "make package ARCH=arm64, installed in a bare arm64 Debian 13 root" package_in_bare_root
 echo "test-arm64: all steps passed in $((SECONDS - start)) s:"

@@ -16,6 +16,9 @@ struct State {
     bool failNextWindow = false;
     bool characterTaken = false;
     size_t mouseReads = 0;
+    Vector2 mouseOffset{0, 0};
+    Vector2 mouseScale{1, 1};
+    unsigned int lastTextureId = 0;
     int framesStarted = 0;
 };
 
@@ -175,10 +178,57 @@ Vector2 GetMousePosition(void) {
     record("GetMousePosition", {});
     State& s = state();
     const std::vector<Vector2>& path = s.frame.mousePath;
-    if (!path.empty()) {
-        return path[std::min(s.mouseReads++, path.size() - 1)];
-    }
-    return s.frame.mouse;
+    const Vector2 at =
+        path.empty() ? s.frame.mouse : path[std::min(s.mouseReads++, path.size() - 1)];
+    return {(at.x + s.mouseOffset.x) * s.mouseScale.x, (at.y + s.mouseOffset.y) * s.mouseScale.y};
+}
+
+void SetMouseOffset(int offsetX, int offsetY) {
+    record("SetMouseOffset", {double(offsetX), double(offsetY)});
+    state().mouseOffset = {float(offsetX), float(offsetY)};
+}
+
+void SetMouseScale(float scaleX, float scaleY) {
+    record("SetMouseScale", {scaleX, scaleY});
+    state().mouseScale = {scaleX, scaleY};
+}
+
+int GetRenderWidth(void) {
+    record("GetRenderWidth", {});
+    return state().frame.windowWidth;
+}
+
+int GetRenderHeight(void) {
+    record("GetRenderHeight", {});
+    return state().frame.windowHeight;
+}
+
+RenderTexture2D LoadRenderTexture(int width, int height) {
+    record("LoadRenderTexture", {double(width), double(height)});
+    RenderTexture2D target{};
+    target.id = ++state().lastTextureId;
+    target.texture = {++state().lastTextureId, width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    return target;
+}
+
+void UnloadRenderTexture(RenderTexture2D target) {
+    record("UnloadRenderTexture", {double(target.id)});
+}
+
+void BeginTextureMode(RenderTexture2D target) {
+    record("BeginTextureMode", {double(target.id)});
+}
+
+void EndTextureMode(void) {
+    record("EndTextureMode", {});
+}
+
+void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin,
+                    float rotation, Color tint) {
+    record("DrawTexturePro",
+           {double(texture.id), source.x, source.y, source.width, source.height, dest.x, dest.y,
+            dest.width, dest.height, origin.x, origin.y, rotation},
+           nullptr, &tint);
 }
 
 // The same test as raylib's: the left and top edges belong to the rectangle.

@@ -23,6 +23,8 @@ struct Call {
 
 // What the user does in one frame.
 struct Frame {
+    // Where the pointer is in the window; GetMousePosition maps it with the
+    // offset and scale last set, as raylib does.
     Vector2 mouse{-1000, -1000};
     int character = 0;           // code point returned once by GetCharPressed
     std::vector<int> keys;       // keys pressed this frame
@@ -31,6 +33,11 @@ struct Frame {
     // When set, successive GetMousePosition calls of the frame return these
     // points in turn, staying on the last: for cases no single pointer makes.
     std::vector<Vector2> mousePath;
+    // The window's drawing area in pixels (GetRenderWidth, GetRenderHeight):
+    // a full-screen window on a monitor whose mode was not switched is
+    // larger than the panel's picture.
+    int windowWidth = 1280;
+    int windowHeight = 720;
 };
 
 // Forgets every call and input; the window is closed and would open.

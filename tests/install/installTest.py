@@ -43,6 +43,12 @@ class Installed(unittest.TestCase):
             with self.subTest(name=name):
                 self.assertTrue(os.access(self.path("bin", name), os.X_OK), name)
 
+    def test_the_arms_firmware_is_installed_to_flash(self):
+        built = os.path.join(os.path.dirname(__file__), "../../build-avr/tallomir-arm.hex")
+        with open(self.path("share/tallomir/firmware/tallomir-arm.hex"), "rb") as installed, \
+                open(built, "rb") as original:
+            self.assertEqual(installed.read(), original.read())
+
     def test_menu_entry_starts_the_launcher_with_the_installed_icon(self):
         entry = configparser.ConfigParser(interpolation=None)
         entry.optionxform = str

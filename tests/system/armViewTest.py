@@ -66,6 +66,8 @@ class ArmView(harness.PanelTest):
         # panel: its sky in its top right corner.
         harness.wait_for(lambda: harness.Screenshot(self.x.name).at(
             left + width - 6, top + 6) == SKY, 20, "the view above the panel")
+        # The driver took the view's lighting shader.
+        self.assertNotIn("shader", self.sim.log())
 
     def on_view(self, point, along):
         """Screen pixel of a point `along` of the way between two points
@@ -109,7 +111,7 @@ class ArmView(harness.PanelTest):
         missing = []
 
         def shown():
-            missing[:] = self.misses(self.panel.screenshot(), shoulder, elbow, **kwargs)
+            missing[:] = self.misses(harness.Screenshot(self.x.name), shoulder, elbow, **kwargs)
             return not missing
         try:
             harness.wait_for(shown, harness.EFFECT_TIMEOUT_S, "the arm at %d/%d" % (shoulder, elbow))
@@ -167,10 +169,11 @@ class ArmView(harness.PanelTest):
         self.assert_arm(0, 0)
         self.assertEqual(self.focus(), self.panel.window)
         left, top, width, _ = self.box
-        self.panel.click(left + width - 20, top + 20, until=lambda: self.focus() == self.view)
+        self.panel.click(left + width - 20, top + 20, until=lambda: self.focus() == self.view,
+                         on_picture=False)
         # Seen from the top, the arm standing up is no longer where the side
         # camera drew it.
-        self.panel.key("t", until=lambda: self.misses(self.panel.screenshot(), 0, 0))
+        self.panel.key("t", until=lambda: self.misses(harness.Screenshot(self.x.name), 0, 0))
 
     def focus(self):
         return self.x.xdotool("getwindowfocus").stdout.strip()

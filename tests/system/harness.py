@@ -22,10 +22,29 @@ import unittest
 BUILD = os.environ.get("TALLOMIR_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
 PANEL = os.environ.get("TALLOMIR_PANEL", os.path.join(BUILD, "tallomir"))
 ARMSIM = os.environ.get("TALLOMIR_ARMSIM", os.path.join(BUILD, "tallomir-armsim"))
+BOARD = os.environ.get("TALLOMIR_BOARD", os.path.join(BUILD, "tallomir-board"))
 WMCLOSE = os.environ.get("TALLOMIR_WMCLOSE", os.path.join(BUILD, "tests/system/wmclose"))
 COMPORT = os.path.join(os.path.dirname(__file__), "../../tools/comPort.sh")
 
-SCREEN = (1280, 720)
+# The X server's screen, TALLOMIR_SCREEN (e.g. 1920x1080) or the panel's own
+# size. The panel fills a larger screen with its picture scaled, its shape
+# kept: the tests give every point in the picture's own coordinates, and
+# Picture and Panel find it on the screen.
+SCREEN = tuple(int(n) for n in os.environ.get("TALLOMIR_SCREEN", "1280x720").split("x"))
+PICTURE = (1280, 720)
+_SCALE = min(SCREEN[0] / PICTURE[0], SCREEN[1] / PICTURE[1])
+_SHOWN = (round(PICTURE[0] * _SCALE), round(PICTURE[1] * _SCALE))
+_CORNER = ((SCREEN[0] - _SHOWN[0]) // 2, (SCREEN[1] - _SHOWN[1]) // 2)
+
+
+def on_screen(x, y):
+    """The screen pixel showing the picture's pixel (x, y): the one whose
+    centre falls inside it once scaled (each picture pixel is shown whole,
+    in its own colour, one or more times)."""
+    return (_CORNER[0] + int((x + 0.5) * _SHOWN[0] / PICTURE[0]),
+            _CORNER[1] + int((y + 0.5) * _SHOWN[1] / PICTURE[1]))
+
+
 READY_PIXEL = (720, 35)
 READY_COLOR = (0, 228, 48)
 # Points between the panels, where only the background is drawn.
@@ -125,6 +144,26 @@ class Screenshot:
         subprocess.run(["import", "-display", display, "-window", "root", path], check=True)
 
 
+class Picture:
+    """A screenshot read in the panel picture's coordinates."""
+
+    def __init__(self, display):
+        self.shot = Screenshot(display)
+        self.width, self.height = self.shot.width, self.shot.height
+
+    def at(self, x, y):
+        return self.shot.at(*on_screen(x, y))
+
+    def area(self, x, y, half_width, half_height):
+        """The pixels of the picture's rectangle around (x, y), row by row."""
+        return b"".join(bytes(self.at(px, py))
+                        for py in range(y - half_height, y + half_height + 1)
+                        for px in range(x - half_width, x + half_width + 1))
+
+    def save_png(self, display, path):
+        self.shot.save_png(display, path)
+
+
 class Xvfb:
     def __init__(self, test):
         # Xvfb takes a free display itself and names it on a pipe once it
@@ -161,7 +200,9 @@ class Xvfb:
 
 
 class ArmSim:
-    """The simulated controller on a pseudo-terminal; its log is kept in a file."""
+    """The simulated controller on a pseudo-terminal; its log is kept in a file.
+    The log as README.md describes it: the device first, then one line per
+    event; the frames taken are the `frame` lines' second word."""
 
     def __init__(self, test, workdir, options=()):
         self.log_path = os.path.join(workdir, "armsim.log")
@@ -184,6 +225,55 @@ class ArmSim:
     def frames(self):
         return [line.split()[1] for line in self.log().splitlines()
                 if line.startswith("frame ") and len(line.split()) > 1]
+
+
+JOINTS = ("base", "shoulder", "elbow", "gripper")
+
+
+class Board:
+    """The arm's firmware on the emulated board, on a pseudo-terminal; its log
+    (each change of a servo's pulse width) is kept in a file."""
+
+    def __init__(self, test, workdir, options=()):
+        self.log_path = os.path.join(workdir, "board.log")
+        self.log_file = open(self.log_path, "w")
+        test.addCleanup(self.log_file.close)
+        self.proc = subprocess.Popen([BOARD] + list(options), stdout=self.log_file,
+                                     stderr=subprocess.STDOUT)
+        test.addCleanup(stop, self.proc)
+        self.device = wait_for(self._first_line, 10, "the board's device path")
+
+    def _first_line(self):
+        with open(self.log_path) as f:
+            line = f.readline()
+        return line.strip() if line.endswith("\n") else None
+
+    def log(self):
+        with open(self.log_path) as f:
+            return f.read()
+
+    def changes(self):
+        """(joint, micros, seconds) for each complete pulse line, in order."""
+        found = []
+        for line in self.log().splitlines():
+            words = line.split()
+            if len(words) == 4 and words[0] == "pulse" and words[1] in JOINTS:
+                found.append((words[1], float(words[2]), float(words[3])))
+        return found
+
+    def widths_over_time(self):
+        """The four widths after each change, once every joint has pulsed."""
+        latest, states = {}, []
+        for joint, micros, _ in self.changes():
+            latest[joint] = micros
+            if len(latest) == len(JOINTS):
+                states.append(tuple(latest[j] for j in JOINTS))
+        return states
+
+    def widths(self):
+        """The four widths now; None before every joint has pulsed."""
+        states = self.widths_over_time()
+        return states[-1] if states else None
 
 
 class LinuxLauncher:
@@ -271,7 +361,7 @@ class Panel:
         return "Position: 0,0 " in geometry and "Geometry: %dx%d\n" % SCREEN in geometry
 
     def _first_picture(self):
-        shot = Screenshot(self.x.name)
+        shot = Picture(self.x.name)
         return shot.at(*READY_PIXEL) == READY_COLOR and \
             all(shot.at(*point) == BACKGROUND_COLOR for point in BACKGROUND_POINTS)
 
@@ -299,10 +389,11 @@ class Panel:
     def ended(self):
         return self.proc.poll() is not None
 
-    def point(self, x, y):
-        """Moves the pointer; the next frame sees it there, before any key
-        or button pressed after it (X delivers the events in order)."""
-        self.x.xdotool("mousemove", x, y)
+    def point(self, x, y, on_picture=True):
+        """Moves the pointer to the picture's point (x, y), or to the screen's
+        when on_picture is False; the next frame sees it there, before any
+        key or button pressed after it (X delivers the events in order)."""
+        self.x.xdotool("mousemove", *(on_screen(x, y) if on_picture else (x, y)))
 
     def _hold(self, down, up, until, what):
         self.x.xdotool(*down)
@@ -314,9 +405,10 @@ class Panel:
             self.x.xdotool(*up)
             time.sleep(HOLD_S)
 
-    def click(self, x, y, until=None):
-        """A left click at (x, y), held until until() holds when given."""
-        self.point(x, y)
+    def click(self, x, y, until=None, on_picture=True):
+        """A left click at (x, y) (see point), held until until() holds when
+        given."""
+        self.point(x, y, on_picture)
         self._hold(["mousedown", 1], ["mouseup", 1], until,
                    "the effect of a click at %d,%d" % (x, y))
 
@@ -325,7 +417,7 @@ class Panel:
         self._hold(["keydown", name], ["keyup", name], until, "the effect of " + name)
 
     def text_area(self, x, y):
-        return Screenshot(self.x.name).area(x, y, *TEXT_AREA)
+        return Picture(self.x.name).area(x, y, *TEXT_AREA)
 
     def changed(self, x, y):
         """A check that the text around (x, y) no longer looks as it does now."""
@@ -348,7 +440,8 @@ class Panel:
                 time.sleep(HOLD_S)
 
     def screenshot(self):
-        return Screenshot(self.x.name)
+        """The screen, read in the picture's coordinates."""
+        return Picture(self.x.name)
 
     def close_button(self):
         subprocess.run([WMCLOSE, self.window], env=self.x.env(), check=True)

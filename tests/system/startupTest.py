@@ -28,7 +28,7 @@ class WithDisplay(harness.PanelTest):
     def test_full_screen_on_dark_gray_and_escape_ends_with_zero(self):
         panel = harness.Panel(self, self.x)
         geometry = self.x.xdotool("getwindowgeometry", panel.window).stdout
-        self.assertIn("1280x720", geometry)
+        self.assertIn("%dx%d" % harness.SCREEN, geometry)
         shot = panel.screenshot()
         self.assertEqual((shot.width, shot.height), harness.SCREEN)
         for x, y in [(600, 200), (100, 400), (880, 650)]:

@@ -6,6 +6,7 @@
 #include "masterReads.h"
 #include "options.h"
 #include "pty.h"
+#include "simClock.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-using std::chrono::milliseconds;
 
 volatile std::sig_atomic_t stopLoop = 0;
 
@@ -55,25 +54,25 @@ TEST(ArmController, TheDrawnMotionRunsFromTheAcknowledgementToDone) {
     std::thread loop([&] { status = controller.run(stopLoop); });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 
-    const auto sent = SimClock::now();
+    const uint32_t sent = simMillis();
     ASSERT_EQ(::write(peer.master(), "360150075160", 12), 12);
     std::string received;
     ASSERT_TRUE(readMasterUntil(peer.master(), "360150075160", received));
-    const SimClock::time_point acknowledged = SimClock::now();
+    const uint32_t acknowledged = simMillis();
     const ArmSnapshot underway = arm.snapshot(acknowledged);
     EXPECT_TRUE(underway.moving);
     EXPECT_LT(underway.current.shoulder, 150);
     // Every joint on its way alike: the elbow's change is half the shoulder's.
     EXPECT_FLOAT_EQ(underway.current.elbow * 2, underway.current.shoulder);
-    EXPECT_EQ(underway.target.shoulder, 150);
+    EXPECT_EQ(underway.target.value[protocol::shoulder], 150);
     EXPECT_EQ(underway.frames, 1);
     EXPECT_EQ(underway.lastFrame, "360150075160");
     // Not yet set off before the acknowledgement was due.
     EXPECT_FLOAT_EQ(arm.snapshot(sent).current.shoulder, 0);
 
     ASSERT_TRUE(readMasterUntil(peer.master(), "done", received));
-    const SimClock::time_point done = SimClock::now();
-    EXPECT_GE(done - sent, milliseconds(550));
+    const uint32_t done = simMillis();
+    EXPECT_GE(done - sent, 550u);
     const ArmSnapshot arrived = arm.snapshot(done);
     EXPECT_FALSE(arrived.moving) << "the picture at rest when \"done\" comes";
     EXPECT_FLOAT_EQ(arrived.current.shoulder, 150);

@@ -4,13 +4,15 @@
 #include "armGeometry.h"
 #include "drawnCalls.h"
 #include "fakeRaylib.h"
-#include "motion.h"
 #include "panels/basePanel.h"
 #include "panels/gripperPanel.h"
 #include "panels/shoulderElbowPanel.h"
+#include "protocol/frame.h"
 #include "viewCamera.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -119,9 +121,10 @@ std::vector<Line2> panelJaws(int gripper) {
 Pose framePose(int base, int shoulder, int elbow, int gripper) {
     char frame[32];
     std::snprintf(frame, sizeof frame, "%03d%03d%03d%03d", base + 360, shoulder, elbow, gripper);
-    const ArmPosition position = decodeFrame(frame);
-    return {float(position.base), float(position.shoulder), float(position.elbow),
-            float(position.gripper)};
+    protocol::Joints joints{};
+    EXPECT_TRUE(protocol::decodeFrame(frame, std::strlen(frame), joints)) << frame;
+    return {float(joints.value[0]), float(joints.value[1]), float(joints.value[2]),
+            float(joints.value[3])};
 }
 
 class ArmViewGeometry : public ::testing::Test {

@@ -1,11 +1,13 @@
 // The simulator's parts on their own, with made-up clock values: no
-// process, no line, no waiting.
+// process, no line, no waiting. The frames, the reader, the motions and the
+// schedule are the protocol's, tested on their own.
+#include "answerFaults.h"
 #include "armState.h"
+#include "controller.h"
 #include "eventLog.h"
-#include "frameReader.h"
 #include "jointLimits.h"
-#include "motion.h"
 #include "options.h"
+#include "protocol/wrapTime.h"
 #include "viewCamera.h"
 #include "viewPlacement.h"
 
@@ -13,72 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-using std::chrono::milliseconds;
-
-const SimClock::time_point t0{};
-
-SimClock::time_point at(int ms) {
-    return t0 + milliseconds(ms);
-}
-
-std::string describe(const std::vector<ReaderEvent>& events) {
-    std::string text;
-    for (const ReaderEvent& event : events) {
-        text +=
-            (event.kind == ReaderEvent::Kind::frame ? "frame " : "dropped ") + event.bytes + ";";
-    }
-    return text;
-}
-
-TEST(FrameReader, CutsTheStreamByFrameLengthAndSilence) {
-    struct Chunk {
-        int ms;
-        std::string bytes; // empty: only time passes (idle)
-    };
-    struct Case {
-        const char* name;
-        std::vector<Chunk> chunks;
-        std::string events;
-    };
-    const std::vector<Case> cases{
-        {"one frame", {{0, "360097090160"}}, "frame 360097090160;"},
-        {"base of four digits", {{0, "1359090005160"}}, "frame 1359090005160;"},
-        {"two frames in one read",
-         {{0, "360000000160405090005160"}},
-         "frame 360000000160;frame 405090005160;"},
-        {"a frame over reads close together",
-         {{0, "36009"}, {15, "7090"}, {30, "160"}},
-         "frame 360097090160;"},
-        {"a short frame and silence", {{0, "36009"}, {25, ""}}, "dropped 36009;"},
-        {"silence not yet long enough", {{0, "36009"}, {19, ""}}, ""},
-        {"a late read after silence splits",
-         {{0, "36009"}, {40, "360097090160"}},
-         "dropped 36009;frame 360097090160;"},
-        {"a letter spoils until silence",
-         {{0, "36x097090160360097090160"}, {25, ""}},
-         "dropped 36x097090160360097090160;"},
-        {"after the spoilt part, frames again",
-         {{0, "ab"}, {30, "360000000160"}},
-         "dropped ab;frame 360000000160;"},
-    };
-    for (const Case& c : cases) {
-        FrameReader reader;
-        std::vector<ReaderEvent> events;
-        for (const Chunk& chunk : c.chunks) {
-            const auto now = at(chunk.ms);
-            const auto more =
-                chunk.bytes.empty() ? reader.idle(now) : reader.feed(chunk.bytes, now);
-            events.insert(events.end(), more.begin(), more.end());
-        }
-        EXPECT_EQ(describe(events), c.events) << c.name;
-    }
-}
 
 TEST(EventLog, ShowsBytesAsOnePrintableToken) {
     const std::vector<std::pair<std::string, std::string>> cases{
@@ -92,105 +34,125 @@ TEST(EventLog, ShowsBytesAsOnePrintableToken) {
     }
 }
 
-TEST(FrameReader, SaysWhenItNextDropsSomething) {
-    FrameReader reader;
-    EXPECT_FALSE(reader.silenceDeadline());
-    reader.feed("3600", at(100));
-    ASSERT_TRUE(reader.silenceDeadline());
-    EXPECT_EQ(*reader.silenceDeadline(), at(100) + resyncSilence);
-    reader.feed("97090160", at(110));
-    EXPECT_FALSE(reader.silenceDeadline()) << "nothing left hanging after a whole frame";
-}
-
-TEST(Decoder, ReadsTheFourFieldsWithTheBaseLessItsOffset) {
-    struct Case {
-        std::string frame;
-        ArmPosition position;
-    };
-    const std::vector<Case> cases{
-        {"360097090160", {0, 97, 90, 160}},     {"405090005160", {45, 90, 5, 160}},
-        {"999999999999", {639, 999, 999, 999}}, {"1000000000000", {640, 0, 0, 0}},
-        {"1359001002003", {999, 1, 2, 3}},
-    };
-    for (const Case& c : cases) {
-        const ArmPosition got = decodeFrame(c.frame);
-        EXPECT_EQ(describePosition(got), describePosition(c.position)) << c.frame;
-    }
-}
-
-TEST(MotionTime, LargestChangeAtTheSpeedNeverUnder100ms) {
-    struct Case {
-        ArmPosition from;
-        ArmPosition to;
-        double speed;
-        long ms;
-    };
-    const std::vector<Case> cases{
-        {{0, 0, 0, 160}, {0, 97, 90, 160}, 90, 1078},   // the shoulder leads
-        {{0, 97, 90, 160}, {0, 0, 0, 160}, 90, 1078},   // either direction
-        {{0, 0, 0, 160}, {180, 10, 10, 160}, 90, 2000}, // the base leads
-        {{0, 0, 0, 160}, {0, 0, 0, 90}, 35, 2000},      // the gripper leads
-        {{0, 0, 0, 160}, {0, 1, 0, 160}, 90, 100},      // the floor
-        {{0, 0, 0, 160}, {0, 0, 0, 160}, 90, 100},      // no change at all
-        {{0, 0, 0, 160}, {0, 9, 0, 160}, 90, 100},      // exactly the floor
-        {{0, 0, 0, 160}, {0, 10, 0, 160}, 90, 111},     // rounded to the ms
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(motionTime(c.from, c.to, c.speed).count(), c.ms)
-            << describePosition(c.from) << " -> " << describePosition(c.to);
-    }
-}
-
-TEST(ArmMotion, EveryJointLeavesAndArrivesTogether) {
-    const ArmMotion motion{{0, 0, 0, 160}, {90, 180, 45, 90}, at(1000), at(3000)};
-    struct Case {
-        int ms;
-        Pose pose;
-    };
-    const std::vector<Case> cases{
-        {0, {0, 0, 0, 160}},
-        {1000, {0, 0, 0, 160}},
-        {1500, {22.5f, 45, 11.25f, 142.5f}},
-        {2000, {45, 90, 22.5f, 125}},
-        {3000, {90, 180, 45, 90}},
-        {9000, {90, 180, 45, 90}},
-    };
-    for (const Case& c : cases) {
-        const Pose got = poseAt(motion, at(c.ms));
-        EXPECT_FLOAT_EQ(got.base, c.pose.base) << c.ms;
-        EXPECT_FLOAT_EQ(got.shoulder, c.pose.shoulder) << c.ms;
-        EXPECT_FLOAT_EQ(got.elbow, c.pose.elbow) << c.ms;
-        EXPECT_FLOAT_EQ(got.gripper, c.pose.gripper) << c.ms;
-    }
-}
-
-TEST(ArmMotion, ANewMotionSetsOffFromWhereTheArmIsThen) {
+TEST(ArmState, TheViewFollowsTheProtocolsMotionInDegrees) {
     ArmState arm;
-    LimitedPosition first;
-    first.position = {0, 100, 0, 160};
-    arm.startMotion(first, at(0), at(1000));
-    EXPECT_TRUE(arm.snapshot(at(500)).moving);
-    EXPECT_FLOAT_EQ(arm.snapshot(at(500)).current.shoulder, 50);
-    // Ordered elsewhere halfway (a controller that never says "done").
-    LimitedPosition second;
-    second.position = {0, 0, 0, 160};
-    arm.startMotion(second, at(500), at(1500));
-    EXPECT_FLOAT_EQ(arm.snapshot(at(500)).current.shoulder, 50) << "no jump";
-    EXPECT_FLOAT_EQ(arm.snapshot(at(1000)).current.shoulder, 25);
-    const ArmSnapshot end = arm.snapshot(at(1500));
-    EXPECT_FALSE(end.moving);
-    EXPECT_FLOAT_EQ(end.current.shoulder, 0);
+    const ArmSnapshot rest = arm.snapshot(0);
+    EXPECT_FALSE(rest.moving);
+    EXPECT_FLOAT_EQ(rest.current.gripper, 160) << "the rest pose before any frame";
+    const protocol::Motion motion{{{0, 0, 0, 160}}, {{90, 180, 45, 91}}, 1000, 2000};
+    arm.startMotion(motion, 0b0100);
+    struct Case {
+        uint32_t ms;
+        Pose pose;
+        bool moving;
+    };
+    const std::vector<Case> cases{
+        {999, {0, 0, 0, 160}, false},
+        {1500, {22.5f, 45, 11.25f, 142.75f}, true},
+        {2000, {45, 90, 22.5f, 125.5f}, true},
+        {3000, {90, 180, 45, 91}, false},
+    };
+    for (const Case& c : cases) {
+        const ArmSnapshot shot = arm.snapshot(c.ms);
+        EXPECT_FLOAT_EQ(shot.current.base, c.pose.base) << c.ms;
+        EXPECT_FLOAT_EQ(shot.current.shoulder, c.pose.shoulder) << c.ms;
+        EXPECT_FLOAT_EQ(shot.current.elbow, c.pose.elbow) << c.ms;
+        EXPECT_FLOAT_EQ(shot.current.gripper, c.pose.gripper) << c.ms;
+        EXPECT_EQ(shot.moving, c.moving) << c.ms;
+        EXPECT_EQ(shot.target.value[protocol::gripper], 91);
+        EXPECT_EQ(shot.stopped, (JointFlags{false, false, true, false}));
+    }
+}
+
+// Fault options around the schedule's answers, with made-up times.
+std::string shaped(const std::vector<std::string>& words,
+                   const std::function<void(AnswerFaults&)>& answers) {
+    std::vector<std::string> argv{"tallomir-armsim"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    std::vector<char*> pointers;
+    for (std::string& word : argv) {
+        pointers.push_back(word.data());
+    }
+    SimOptions options;
+    std::string error;
+    EXPECT_TRUE(parseOptions(static_cast<int>(pointers.size()), pointers.data(), options, error))
+        << error;
+    AnswerFaults faults(options);
+    answers(faults);
+    std::string sent;
+    uint32_t now = 0;
+    AnswerFaults::Piece piece;
+    for (uint32_t at = 0; faults.nextAt(at);) {
+        EXPECT_FALSE(faults.take(at - 1, piece)) << "nothing before its moment";
+        now = protocol::timeReached(at, now) ? at : now;
+        while (faults.take(now, piece)) {
+            sent += std::to_string(now) + ":" + piece.bytes +
+                    (piece.logText.empty() ? "" : "(" + piece.logText + ")") + " ";
+        }
+    }
+    return sent;
+}
+
+TEST(AnswerFaults, ShapeWhatTheScheduleSends) {
+    // The schedule acknowledged at 10, said done at 110, acknowledged the
+    // next frame at 110 and said done at 210.
+    const auto twoFrames = [](AnswerFaults& faults) {
+        faults.acknowledge("360000000160", 10);
+        faults.done("done", 110);
+        faults.acknowledge("360001000160", 110);
+        faults.done("done", 210);
+    };
+    struct Case {
+        std::vector<std::string> options;
+        std::string sent;
+    };
+    const std::vector<Case> cases{
+        {{},
+         "10:360000000160(ack 360000000160) 110:done(done) 110:360001000160(ack 360001000160) "
+         "210:done(done) "},
+        {{"--silent"}, ""},
+        {{"--no-done"}, "10:360000000160(ack 360000000160) 110:360001000160(ack 360001000160) "},
+        {{"--extra", "X Y", "--no-done"},
+         "10:X Y(extra X\\x20Y) 10:360000000160(ack 360000000160) 110:X Y(extra X\\x20Y) "
+         "110:360001000160(ack 360001000160) "},
+        // The next acknowledgement waits for "ne".
+        {{"--split-done"},
+         "10:360000000160(ack 360000000160) 110:do 210:ne(done) 210:360001000160(ack "
+         "360001000160) 210:do 310:ne(done) "},
+        {{"--ack-delay", "300"},
+         "310:360000000160(ack 360000000160) 410:done(done) 410:360001000160(ack 360001000160) "
+         "510:done(done) "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shaped(c.options, twoFrames), c.sent) << (c.options.empty() ? "" : c.options[0]);
+    }
+}
+
+TEST(AnswerFaults, TheSpeedAndLimitsReachTheSchedule) {
+    SimOptions options;
+    options.speedDegPerS = 0.0014;
+    std::string error;
+    ASSERT_TRUE(parseLimits("elbow=0-170,base=0-100000", options.limits, error));
+    const protocol::ScheduleSettings settings = scheduleSettings(options);
+    EXPECT_EQ(settings.speedMilliDegPerS, 1u);
+    EXPECT_TRUE(settings.limits.set[protocol::elbow]);
+    EXPECT_EQ(settings.limits.range[protocol::elbow].high, 170);
+    EXPECT_EQ(settings.limits.range[protocol::base].high, INT16_MAX) << "as far as a joint goes";
+    options.speedDegPerS = 1e12;
+    EXPECT_EQ(scheduleSettings(options).speedMilliDegPerS, UINT32_MAX);
+    options.speedDegPerS = 90;
+    EXPECT_EQ(scheduleSettings(options).speedMilliDegPerS, 90000u);
 }
 
 TEST(JointLimits, ParsesRangesPerJoint) {
-    JointLimits limits;
+    protocol::JointLimits limits = protocol::noLimits;
     std::string error;
     ASSERT_TRUE(parseLimits("shoulder=15-165,gripper=90-180", limits, error)) << error;
     ASSERT_TRUE(parseLimits("base=0-270", limits, error)) << error;
-    EXPECT_TRUE(limits[0].set && limits[0].low == 0 && limits[0].high == 270);
-    EXPECT_TRUE(limits[1].set && limits[1].low == 15 && limits[1].high == 165);
-    EXPECT_FALSE(limits[2].set);
-    EXPECT_TRUE(limits[3].set && limits[3].low == 90 && limits[3].high == 180);
+    EXPECT_TRUE(limits.set[0] && limits.range[0].low == 0 && limits.range[0].high == 270);
+    EXPECT_TRUE(limits.set[1] && limits.range[1].low == 15 && limits.range[1].high == 165);
+    EXPECT_FALSE(limits.set[2]);
+    EXPECT_TRUE(limits.set[3] && limits.range[3].low == 90 && limits.range[3].high == 180);
 }
 
 TEST(JointLimits, RejectsMalformedRangesSayingWhatWasExpected) {
@@ -198,53 +160,44 @@ TEST(JointLimits, RejectsMalformedRangesSayingWhatWasExpected) {
          {"", "shoulder", "shoulder=", "shoulder=15", "shoulder=15-", "shoulder=-165",
           "shoulder=165-15", "wrist=0-10", "shoulder=1.5-10", "shoulder=a-b", "shoulder=0-10,",
           ",shoulder=0-10", "shoulder=0-10,,elbow=0-5", "Shoulder=0-10"}) {
-        JointLimits limits;
+        protocol::JointLimits limits = protocol::noLimits;
         std::string error;
         EXPECT_FALSE(parseLimits(bad, limits, error)) << "'" << bad << "'";
         EXPECT_NE(error.find("expected JOINT=LOW-HIGH"), std::string::npos) << error;
-        EXPECT_FALSE(limits[1].set) << "nothing taken from '" << bad << "'";
+        EXPECT_FALSE(limits.set[1]) << "nothing taken from '" << bad << "'";
     }
 }
 
-TEST(JointLimits, AJointOutsideStopsAtTheNearerEndAndSaysSo) {
-    JointLimits limits;
+TEST(JointLimits, LogLinesNameTheJointItsRangeAndWhereItStopped) {
+    protocol::JointLimits limits = protocol::noLimits;
     std::string error;
     ASSERT_TRUE(parseLimits("base=10-200,shoulder=15-165,elbow=0-170", limits, error));
     struct Case {
-        ArmPosition wanted;
-        ArmPosition reached;
-        JointFlags stopped;
-        std::string line; // the first log line, if any
+        protocol::Joints wanted;
+        std::vector<std::string> lines;
     };
     const std::vector<Case> cases{
-        {{0, 97, 90, 160},
-         {10, 97, 90, 160},
-         {true, false, false, false},
-         "limit base 0 outside 10-200, stopped at 10"},
-        {{100, 170, 90, 160},
-         {100, 165, 90, 160},
-         {false, true, false, false},
-         "limit shoulder 170 outside 15-165, stopped at 165"},
-        {{100, 15, 170, 999}, {100, 15, 170, 999}, {false, false, false, false}, ""},
-        {{300, 0, 999, 0},
-         {200, 15, 170, 0},
-         {true, true, true, false},
-         "limit base 300 outside 10-200, stopped at 200"},
+        {{{0, 97, 90, 160}}, {"limit base 0 outside 10-200, stopped at 10"}},
+        {{{100, 170, 90, 160}}, {"limit shoulder 170 outside 15-165, stopped at 165"}},
+        {{{100, 15, 170, 999}}, {}},
+        {{{300, 0, 999, 0}},
+         {"limit base 300 outside 10-200, stopped at 200",
+          "limit shoulder 0 outside 15-165, stopped at 15",
+          "limit elbow 999 outside 0-170, stopped at 170"}},
     };
     for (const Case& c : cases) {
-        const LimitedPosition got = applyLimits(c.wanted, limits);
-        EXPECT_EQ(describePosition(got.position), describePosition(c.reached));
-        EXPECT_EQ(got.stopped, c.stopped) << describePosition(c.wanted);
-        for (int joint = 0; joint < jointCount; ++joint) {
-            EXPECT_EQ(got.logLines[joint].empty(), !c.stopped[joint]) << jointNames[joint];
+        protocol::Joints reached = c.wanted;
+        const protocol::StoppedJoints stopped = protocol::clampToLimits(reached, limits);
+        std::vector<std::string> lines;
+        for (uint8_t joint = 0; joint < protocol::jointCount; ++joint) {
+            if (protocol::stopped(stopped, joint)) {
+                lines.push_back(limitLine(joint, c.wanted.value[joint], limits.range[joint],
+                                          reached.value[joint]));
+            }
         }
-        if (!c.line.empty()) {
-            const std::string& first =
-                *std::find_if(got.logLines.begin(), got.logLines.end(),
-                              [](const std::string& l) { return !l.empty(); });
-            EXPECT_EQ(first, c.line);
-        }
+        EXPECT_EQ(lines, c.lines) << describeJoints(c.wanted);
     }
+    EXPECT_EQ(describeJoints({{45, 90, 5, 160}}), "base 45 shoulder 90 elbow 5 gripper 160");
 }
 
 // argv as main gets it.
@@ -265,7 +218,7 @@ TEST(Options, ViewCameraAndLimits) {
         << error;
     EXPECT_TRUE(options.view);
     EXPECT_EQ(options.camera, CameraPreset::top);
-    EXPECT_TRUE(options.limits[2].set);
+    EXPECT_TRUE(options.limits.set[2]);
     EXPECT_TRUE(options.noDone);
     SimOptions plain;
     ASSERT_TRUE(parse({}, plain, error));
@@ -384,19 +337,36 @@ TEST(ViewCamera, DragOrbitsFromWhereTheViewIsAndTheWheelZooms) {
 }
 
 TEST(ViewPlacement, OnOneMonitorItKeepsClearOfWhatIsTypedAndClicked) {
-    // The panel scales its 1280 x 720 drawing to the monitor: its action bar
-    // ends at 100 and its column of boxes starts at 906.
-    for (const ScreenRect& monitor : std::vector<ScreenRect>{
-             {0, 0, 1280, 720}, {0, 0, 1920, 1080}, {0, 0, 1366, 768}, {100, 50, 2560, 1440}}) {
-        const ScreenRect got = viewPlacement({monitor});
+    // The panel shows its 1280 x 720 picture scaled as large as fits the
+    // monitor, its shape kept and centred (picture: where, on the monitor):
+    // its action bar ends at 100 and its column of boxes starts at 906.
+    struct Case {
+        ScreenRect monitor;
+        ScreenRect picture;
+    } cases[] = {
+        {{0, 0, 1280, 720}, {0, 0, 1280, 720}},
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {{0, 0, 1366, 768}, {0, 0, 1365, 768}},
+        {{100, 50, 2560, 1440}, {100, 50, 2560, 1440}},
+        {{0, 0, 1920, 1200}, {0, 60, 1920, 1080}},  // bars above and below
+        {{0, 0, 2560, 1080}, {320, 0, 1920, 1080}}, // bars left and right
+        {{1280, 0, 1280, 1024}, {1280, 152, 1280, 720}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect got = viewPlacement({c.monitor});
+        const ScreenRect& p = c.picture;
         const std::string where =
-            std::to_string(monitor.width) + "x" + std::to_string(monitor.height);
-        EXPECT_GE(got.y - monitor.y, monitor.height * 100 / 720) << where;
-        EXPECT_LE(got.x - monitor.x + got.width, monitor.width * 906 / 1280) << where;
-        EXPECT_GE(got.x, monitor.x) << where;
-        EXPECT_LE(got.y + got.height, monitor.y + monitor.height) << where;
-        EXPECT_GE(got.width, monitor.width / 4) << where;
-        EXPECT_GE(got.height, monitor.height / 4) << where;
+            std::to_string(c.monitor.width) + "x" + std::to_string(c.monitor.height);
+        const double scale = p.width / 1280.0;
+        EXPECT_GE(got.y, p.y + 100 * scale) << where;
+        EXPECT_LE(got.x + got.width, p.x + 906 * scale) << where;
+        EXPECT_GE(got.x, p.x) << where;
+        EXPECT_LE(got.y + got.height, p.y + p.height) << where;
+        // Where the side view is, at the same size on the picture.
+        EXPECT_NEAR(got.x, p.x + 10 * scale, 1) << where;
+        EXPECT_NEAR(got.y, p.y + 110 * scale, 1) << where;
+        EXPECT_NEAR(got.width, 420 * scale, 1) << where;
+        EXPECT_NEAR(got.height, 280 * scale, 1) << where;
     }
 }
 

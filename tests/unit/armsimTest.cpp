@@ -17,7 +17,6 @@
 #include <sstream>
 #include <stdlib.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +74,9 @@ TEST(ArmSim, LogsFramesAndWhatItDropped) {
     EXPECT_EQ(sim.frames(), std::vector<std::string>{"1359000000160"});
 }
 
+// When each answer is due is the protocol's schedule, tested to the
+// millisecond with made-up times (ControllerSchedule); here the simulator's
+// clock and line carry it out.
 TEST(ArmSim, AcknowledgesThenSaysDoneOnceTheMotionIsOver) {
     ArmSim sim({"--speed", "300"});
     SerialPort port(sim.device());
@@ -104,10 +106,11 @@ TEST(ArmSim, FramesArrivingDuringAMotionAreAnsweredInOrder) {
     SerialPort port(sim.device());
     ASSERT_TRUE(port.open());
     port.write("360097090160");
-    std::this_thread::sleep_for(milliseconds(30));
+    // The first frame acknowledged: its motion runs while the others come.
+    std::string all = joined(readUntil(port, "360097090160", 3000));
     port.write("360000000160");
     port.write("405090005160");
-    const std::string all = joined(readUntil(port, "405090005160done", 3000));
+    all += joined(readUntil(port, "405090005160done", 3000));
     EXPECT_EQ(all, "360097090160done360000000160done405090005160done");
 }
 

@@ -344,3 +344,139 @@ TEST(TypedCharacter, NarrowsToOneSignedByte) {
             << "code point " << c.codePoint;
     }
 }
+
+namespace {
+
+// A window larger than the picture, and where the picture is shown in it.
+struct LargerWindow {
+    int width;
+    int height;
+    Rectangle shown;
+};
+
+const LargerWindow largerWindows[] = {
+    {1920, 1080, {0, 0, 1920, 1080}},  // same shape: no bars
+    {1920, 1200, {0, 60, 1920, 1080}}, // taller: bars above and below
+    {2560, 1080, {320, 0, 1920, 1080}} // wider: bars left and right
+};
+
+std::vector<fake::Frame> inWindow(std::vector<fake::Frame> frames, int width, int height) {
+    for (fake::Frame& frame : frames) {
+        frame.windowWidth = width;
+        frame.windowHeight = height;
+    }
+    return frames;
+}
+
+// The frames in the window, the pointer where the picture shows the point
+// it was at.
+std::vector<fake::Frame> pointedOnScreen(std::vector<fake::Frame> frames,
+                                         const LargerWindow& window) {
+    frames = inWindow(frames, window.width, window.height);
+    for (fake::Frame& frame : frames) {
+        frame.mouse = {window.shown.x + frame.mouse.x * window.shown.width / 1280,
+                       window.shown.y + frame.mouse.y * window.shown.height / 720};
+    }
+    return frames;
+}
+
+std::string names(const std::vector<fake::Call>& calls) {
+    std::string all;
+    for (const fake::Call& c : calls) {
+        all += c.name + " ";
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(FrameLoopScaled, OnAWindowOfThePicturesSizeNothingIsScaledOrMapped) {
+    ScriptedController controller;
+    runFrames({fake::Frame{}, fake::Frame{}}, controller.device());
+    for (const char* name :
+         {"LoadRenderTexture", "BeginTextureMode", "EndTextureMode", "DrawTexturePro",
+          "SetMouseOffset", "SetMouseScale", "UnloadRenderTexture"}) {
+        EXPECT_TRUE(callsNamed(name).empty()) << name;
+    }
+}
+
+TEST(FrameLoopScaled, ALargerWindowShowsTheSamePictureScaledToFillItWithBars) {
+    ScriptedController controller;
+    runFrames({fake::Frame{}}, controller.device());
+    const std::vector<fake::Call> picture = fake::drawCalls();
+    for (const LargerWindow& window : largerWindows) {
+        const std::string where =
+            std::to_string(window.width) + "x" + std::to_string(window.height);
+        runFrames(inWindow({fake::Frame{}}, window.width, window.height), controller.device());
+        const std::vector<fake::Call> drawn = fake::drawCalls();
+        // The panels draw exactly what they draw on the picture's own window...
+        ASSERT_EQ(drawn.size(), picture.size() + 2) << where;
+        for (std::size_t i = 0; i < picture.size(); ++i) {
+            EXPECT_EQ(drawn[i].name, picture[i].name) << where << " " << i;
+            EXPECT_EQ(drawn[i].numbers, picture[i].numbers) << where << " " << i;
+            EXPECT_EQ(drawn[i].text, picture[i].text) << where << " " << i;
+        }
+        // ...into a texture of the picture's size, then shown on black bars.
+        const fake::Call& bars = drawn[picture.size()];
+        EXPECT_EQ(bars.name, "ClearBackground") << where;
+        EXPECT_TRUE(bars.color.r == 0 && bars.color.g == 0 && bars.color.b == 0) << where;
+        const fake::Call& shown = drawn[picture.size() + 1];
+        ASSERT_EQ(shown.name, "DrawTexturePro") << where;
+        const Rectangle& to = window.shown;
+        EXPECT_EQ(std::vector<double>(shown.numbers.begin() + 1, shown.numbers.end()),
+                  (std::vector<double>{0, 0, 1280, -720, to.x, to.y, to.width, to.height, 0, 0, 0}))
+            << where;
+        const fake::Call texture = callsNamed("LoadRenderTexture").at(0);
+        EXPECT_EQ(texture.numbers, (std::vector<double>{1280, 720})) << where;
+        // The texture's frame ends before the window's begins, and the
+        // texture goes before the window closes.
+        std::vector<std::string> order;
+        for (const fake::Call& c : fake::calls()) {
+            if (c.name == "BeginTextureMode" || c.name == "EndTextureMode" ||
+                c.name == "BeginDrawing" || c.name == "EndDrawing" ||
+                c.name == "UnloadRenderTexture" || c.name == "CloseWindow") {
+                order.push_back(c.name);
+            }
+        }
+        EXPECT_EQ(order,
+                  (std::vector<std::string>{"BeginTextureMode", "EndTextureMode", "BeginDrawing",
+                                            "EndDrawing", "UnloadRenderTexture", "CloseWindow"}))
+            << where << ": " << names(fake::calls());
+    }
+}
+
+TEST(FrameLoopScaled, BackToThePicturesSizeTheMouseIsNoLongerMapped) {
+    ScriptedController controller;
+    std::vector<fake::Frame> frames = inWindow({fake::Frame{}}, 1920, 1080);
+    frames.push_back(fake::Frame{});
+    runFrames(frames, controller.device());
+    const std::vector<fake::Call> offsets = callsNamed("SetMouseOffset");
+    const std::vector<fake::Call> scales = callsNamed("SetMouseScale");
+    ASSERT_EQ(offsets.size(), 2u);
+    ASSERT_EQ(scales.size(), 2u);
+    EXPECT_EQ(offsets[1].numbers, (std::vector<double>{0, 0}));
+    EXPECT_EQ(scales[1].numbers, (std::vector<double>{1, 1}));
+    EXPECT_EQ(callsNamed("BeginTextureMode").size(), 1u);
+    EXPECT_EQ(callsNamed("BeginDrawing").size(), 2u);
+}
+
+TEST(FrameLoopScaledOnTheWire, ClicksAndTypingLandWhereThePointerIsOnTheScaledPicture) {
+    const Layout layout;
+    for (const LargerWindow& window : largerWindows) {
+        const std::string where =
+            std::to_string(window.width) + "x" + std::to_string(window.height);
+        ScriptedController controller(
+            ControllerScript().receive("360097090160").send("360097090160"));
+        const Outcome run =
+            runFrames(pointedOnScreen(joined({{layout.click("Pole")},
+                                              layout.type(layout.boxBy("Base"), "45"),
+                                              layout.type(layout.boxBy("Shoulder"), "90"),
+                                              layout.type(layout.boxBy("Elbow"), "5"),
+                                              {layout.click("Send")}}),
+                                      window),
+                      controller.device());
+        EXPECT_EQ(controller.written(24), "360097090160405090005160") << where;
+        EXPECT_EQ(run.out, "Received data: 360097090160\n") << where;
+        EXPECT_EQ(run.err, "") << where;
+    }
+}

@@ -1,5 +1,6 @@
 """build-win/tallomir-windows.zip, what a Windows user unpacks: the panel in
-bin/, an empty Programs/ beside it, and how to connect the arm on COM5."""
+bin/, an empty Programs/ beside it, the arm's firmware, and how to connect
+the arm on COM5 and flash the firmware."""
 
 import os
 import unittest
@@ -15,13 +16,17 @@ class WindowsZip(unittest.TestCase):
         with zipfile.ZipFile(ZIP) as archive:
             self.assertIsNone(archive.testzip())
             names = {n.rstrip("/") for n in archive.namelist()}
-            self.assertEqual(names, {"bin", "bin/tallomir.exe", "Programs", "CONNECTING.txt"})
+            self.assertEqual(names, {"bin", "bin/tallomir.exe", "Programs", "CONNECTING.txt",
+                                     "firmware", "firmware/tallomir-arm.hex"})
             self.assertTrue(archive.getinfo("Programs/").is_dir())
             with open(wine.PANEL_EXE, "rb") as built:
                 self.assertEqual(archive.read("bin/tallomir.exe"), built.read())
+            with open(wine.FIRMWARE_HEX, "rb") as built:
+                self.assertEqual(archive.read("firmware/tallomir-arm.hex"), built.read())
             note = archive.read("CONNECTING.txt").decode("ascii")
         self.assertIn("COM5", note)
         self.assertIn("bin\\tallomir.exe", note)
+        self.assertIn("-U flash:w:firmware\\tallomir-arm.hex:i", note)
 
 
 if __name__ == "__main__":

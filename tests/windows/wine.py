@@ -15,6 +15,8 @@ import harness
 WIN_BUILD = os.environ.get("TALLOMIR_WIN_BUILD",
                            os.path.join(os.path.dirname(__file__), "../../build-win"))
 PANEL_EXE = os.path.join(WIN_BUILD, "tallomir.exe")
+# The firmware the zip carries, built where `make firmware` builds it.
+FIRMWARE_HEX = os.path.join(os.path.dirname(__file__), "../../build-avr/tallomir-arm.hex")
 
 # No debug chatter, and no Mono or Gecko installer prompts while the prefix is made.
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}

@@ -1,0 +1,167 @@
+// The firmware's figures on the emulated board, in simulated time: each
+// printed with the floor it is measured against (a byte's time on the line,
+// the timer's tick, the 20 ms servo frame), never asserted.
+//   - acknowledgement latency: from the frame's last stop bit to the echo's
+//     first start bit;
+//   - pulse width error against the calibration line;
+//   - jitter of widths and frame starts at rest and while frames arrive;
+//   - the refresh period;
+//   - "done" against the planned end of the motion.
+#include "firmwareRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double tickMicros = 0.5;
+constexpr double frameMsNominal = 20.0;
+constexpr double speedDegPerS = 90.0;
+
+std::string frameOf(const int (&v)[4]) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%03d%03d%03d%03d", v[0] + 360, v[1], v[2], v[3]);
+    return text;
+}
+
+double calibratedMicros(double degrees) {
+    return 600 + 10 * degrees;
+}
+
+struct Spread {
+    double low = 1e300;
+    double high = -1e300;
+    double sum = 0;
+    int count = 0;
+    void add(double v) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+        sum += v;
+        ++count;
+    }
+    double mean() const { return count ? sum / count : 0; }
+    double range() const { return count ? high - low : 0; }
+};
+
+bool fail(const char* what) {
+    std::fprintf(stderr, "firmwareFigures: %s\n", what);
+    return false;
+}
+
+// Frames to poses far apart: latency, done against the plan, width error.
+bool motions(Spread& latency, Spread& doneLate, Spread& widthError, double& byteMicros) {
+    const int poses[][4] = {{45, 90, 135, 17}, {180, 0, 33, 90},  {0, 180, 1, 179},
+                            {90, 45, 180, 0},  {12, 77, 140, 60}, {0, 0, 0, 160}};
+    FirmwareRun run;
+    if (!run.loaded || !run.runMs(50)) {
+        return fail(run.error.c_str());
+    }
+    int from[4] = {0, 0, 0, 160};
+    for (const auto& pose : poses) {
+        const std::string frame = frameOf(pose);
+        const size_t start = run.sent.size();
+        const uint64_t arrived = run.send(frame);
+        if (!run.runUntilSent(frame + "done", 3000) || !run.runMs(60)) {
+            return fail("no answer");
+        }
+        latency.add(cyclesToMicros(run.sentAt(start) - arrived));
+        int largest = 0;
+        for (int j = 0; j < 4; ++j) {
+            largest = std::max(largest, std::abs(pose[j] - from[j]));
+            from[j] = pose[j];
+        }
+        const double plannedMs = std::max(100.0, largest * 1000.0 / speedDegPerS);
+        doneLate.add(cyclesToMicros(run.sentAt(start + frame.size()) - arrived) - plannedMs * 1000);
+        const std::vector<double> widths = run.latestMicros();
+        for (int j = 0; j < 4; ++j) {
+            widthError.add(std::fabs(widths[j] - calibratedMicros(pose[j])));
+        }
+    }
+    byteMicros = cyclesToMicros(run.board.cyclesPerByte());
+    return true;
+}
+
+struct Steadiness {
+    Spread period;        // ms between frame starts (the base's rises)
+    Spread widthRange[4]; // µs, per joint, over the run
+};
+
+// The arm at rest for seconds, with or without frames arriving that keep it
+// where it is.
+bool steadiness(bool framesArriving, Steadiness& seen) {
+    FirmwareRun run;
+    if (!run.loaded || !run.runMs(50)) {
+        return fail(run.error.c_str());
+    }
+    const int pose[4] = {90, 90, 90, 90};
+    const std::string frame = frameOf(pose);
+    run.send(frame);
+    if (!run.runUntilSent(frame + "done", 3000) || !run.runMs(100)) {
+        return fail("no answer");
+    }
+    const uint64_t from = run.board.now();
+    for (int i = 0; i < 50; ++i) {
+        if (framesArriving) {
+            run.send(frame); // no motion: each answered after the shortest motion
+        }
+        if (!run.runMs(100)) {
+            return fail("stopped");
+        }
+    }
+    std::vector<BoardPulse> base = run.pulsesOf(0, from);
+    for (size_t i = 1; i < base.size(); ++i) {
+        seen.period.add(cyclesToMicros(base[i].rise - base[i - 1].rise) / 1000.0);
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (const BoardPulse& p : run.pulsesOf(j, from)) {
+            seen.widthRange[j].add(p.micros());
+        }
+    }
+    return true;
+}
+
+double worstRange(const Steadiness& s) {
+    double worst = 0;
+    for (const Spread& w : s.widthRange) {
+        worst = std::max(worst, w.range());
+    }
+    return worst;
+}
+
+} // namespace
+
+int main() {
+    Spread latency, doneLate, widthError;
+    double byteMicros = 0;
+    Steadiness rest, busy;
+    if (!motions(latency, doneLate, widthError, byteMicros) || !steadiness(false, rest) ||
+        !steadiness(true, busy)) {
+        return 1;
+    }
+    std::printf("firmware on the emulated board (simulated time, UART at 9600 baud with simavr's "
+                "11 bit times: %.0f us a byte)\n",
+                byteMicros);
+    std::printf("  acknowledgement latency: %.0f us mean, %.0f..%.0f us = %.2f of a byte's time\n",
+                latency.mean(), latency.low, latency.high, latency.high / byteMicros);
+    std::printf("  pulse width error against the calibration: %.1f us at most = %.1f ticks of "
+                "%.1f us\n",
+                widthError.high, widthError.high / tickMicros, tickMicros);
+    std::printf(
+        "  jitter at rest: widths %.1f us peak to peak (%.1f ticks), frame starts %.4f ms\n",
+        worstRange(rest), worstRange(rest) / tickMicros, rest.period.range());
+    std::printf("  jitter while frames arrive: widths %.1f us peak to peak (%.1f ticks), "
+                "frame starts %.4f ms\n",
+                worstRange(busy), worstRange(busy) / tickMicros, busy.period.range());
+    std::printf("  refresh period: %.4f ms mean (%.4f..%.4f) = %.5f of the nominal %.0f ms\n",
+                rest.period.mean(), rest.period.low, rest.period.high,
+                rest.period.mean() / frameMsNominal, frameMsNominal);
+    std::printf("  \"done\" after the planned end: %.2f ms mean, %.2f..%.2f ms = %.3f of a servo "
+                "frame\n",
+                doneLate.mean() / 1000, doneLate.low / 1000, doneLate.high / 1000,
+                doneLate.high / 1000 / frameMsNominal);
+    return 0;
+}

@@ -1,0 +1,23 @@
+# cmake -DELF=... -P firmwareSize.cmake: the firmware's flash and RAM use
+# against the ATmega328P's, from avr-size's sections.
+execute_process(COMMAND avr-size -A ${ELF} OUTPUT_VARIABLE sections RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "avr-size could not read ${ELF}")
+endif()
+foreach(section text data bss)
+    set(${section} 0)
+    if(sections MATCHES "\n\\.${section}[ \t]+([0-9]+)")
+        set(${section} ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+math(EXPR flash "${text} + ${data}")
+math(EXPR ram "${data} + ${bss}")
+math(EXPR flashTenths "${flash} * 1000 / 32768")
+math(EXPR ramTenths "${ram} * 1000 / 2048")
+foreach(v flashTenths ramTenths)
+    math(EXPR whole "${${v}} / 10")
+    math(EXPR tenth "${${v}} % 10")
+    set(${v} "${whole}.${tenth}")
+endforeach()
+message("tallomir-arm: flash ${flash} of 32768 bytes (${flashTenths} %), "
+    "RAM ${ram} of 2048 bytes (${ramTenths} %, before the stack)")

@@ -1,0 +1,82 @@
+"""The real panel against the arm's firmware on the emulated board: the same
+replies as from the simulated controller, over a UART at 9600 baud, and the
+servo pulses that put the arm where the panel sent it. The default arm: every
+joint 600 µs at 0° and 2400 µs at 180°."""
+
+import os
+import unittest
+
+import harness
+from layout import BASE_BOX, ELBOW_BOX, LOAD, NAME_BOX, PLAY, POLE, SEND, SHOULDER_BOX, ZERO
+
+# A motion takes up to 2 s at 90°/s; the panel and the board share a busy machine.
+MOTION_TIMEOUT_S = 30
+
+
+def micros(base, shoulder, elbow, gripper):
+    """The calibrated widths of a pose in degrees typed (the base as its angle)."""
+    return tuple(600.0 + 10 * v for v in (base, shoulder, elbow, gripper))
+
+
+class Board(harness.PanelTest):
+    def setUp(self):
+        self.x = harness.Xvfb(self)
+        self.board = harness.Board(self, harness.temp_dir(self))
+        self.panel = harness.Panel(self, self.x, device=self.board.device)
+
+    def at_rest_in(self, widths):
+        return lambda: self.board.widths() == widths
+
+    def test_pole_send_and_zero_as_with_the_simulator(self):
+        p = self.panel
+        p.click(*POLE, until=p.said("Received data: 360097090160\n"))
+        p.type(*BASE_BOX, "45")
+        p.type(*SHOULDER_BOX, "90")
+        p.type(*ELBOW_BOX, "5")
+        p.click(*SEND)
+        sent = micros(45, 90, 5, 160)
+        harness.wait_for(lambda: sent in self.board.widths_over_time(), MOTION_TIMEOUT_S,
+                         "the pulses of the sent pose")
+        # The queue nothing clears, as against the simulator: the second Pole
+        # reads the first one's "done" and the start of the Send's echo...
+        p.click(*POLE, until=p.said("Received data: done40509000\n"))
+        # ...and once the second Pole's motion is over (back where the first
+        # one left the arm), Zero reads the rest.
+        pole = micros(0, 97, 90, 160)
+        harness.wait_for(lambda: self.board.widths_over_time()[-1:] == [pole] and
+                         self.board.widths_over_time().count(sent) > 0, MOTION_TIMEOUT_S,
+                         "the second Pole's motion")
+        p.click(*ZERO, until=p.said("Received data: 5160done3600\n"))
+        received = [l for l in p.stdout().splitlines() if l.startswith("Received data:")]
+        self.assertEqual(received, ["Received data: 360097090160",
+                                    "Received data: done40509000",
+                                    "Received data: 5160done3600"])
+        harness.wait_for(self.at_rest_in(micros(0, 0, 0, 160)), MOTION_TIMEOUT_S,
+                         "the pulses of Zero")
+        self.assertNotIn("Error", p.stderr())
+
+    def test_play_ends_each_waypoint_at_its_calibrated_widths(self):
+        p = self.panel
+        waypoints = [(45, 90, 45, 120), (90, 30, 120, 90), (0, 60, 10, 170)]
+        with open(os.path.join(p.programs, "arm.txt"), "w", newline="") as f:
+            for base, shoulder, elbow, gripper in waypoints:
+                f.write("%03d %03d %03d %03d\n" % (base + 360, shoulder, elbow, gripper))
+        p.type(*NAME_BOX, "arm")
+        p.click(*LOAD)
+        p.click(*PLAY, until=lambda: self.board.widths() is not None)
+        harness.wait_for(lambda: p.stdout().count("'done' received from serial device!") == 3,
+                         MOTION_TIMEOUT_S, "three waypoints played")
+        harness.wait_for(self.at_rest_in(micros(*waypoints[-1])), harness.EFFECT_TIMEOUT_S,
+                         "the last waypoint's pulses")
+        # Each waypoint reached in turn, pulses and all.
+        states = self.board.widths_over_time()
+        at = 0
+        for waypoint in waypoints:
+            widths = micros(*waypoint)
+            self.assertIn(widths, states[at:], "waypoint %s never reached" % (waypoint,))
+            at = states.index(widths, at) + 1
+        self.assertEqual(p.stderr(), "")
+
+
+if __name__ == "__main__":
+    unittest.main()
