@@ -5,6 +5,7 @@
 BUILD := build
 AVR_BUILD := build-avr
 WIN_BUILD := build-win
+ARM_BUILD := build-arm64
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
@@ -15,7 +16,7 @@ configure = cmake -S . -B $(BUILD) -DCMAKE_PREFIX_PATH=$(CURDIR)/.deps $(1) >/de
 compile = cmake --build $(BUILD) -j $(JOBS)
 
 .PHONY: all deps build run test bench install package clean windows test-windows \
-	firmware flash run-board
+	firmware flash run-board arm64 test-arm64
 
 all: build
 
@@ -77,12 +78,19 @@ bench:
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the same, its dependencies computed by dpkg-shlibdeps.
+# A Debian package of the same, its dependencies computed by dpkg-shlibdeps;
+# with ARCH=arm64 the cross-built one, build-arm64/tallomir_VERSION_arm64.deb.
+ifeq ($(ARCH),arm64)
+package:
+	@$(MAKE) arm64 ARM_OPTIONS=-DTALLOMIR_FIRMWARE=ON
+	@cd $(ARM_BUILD) && cpack -G DEB
+else
 package: build
 	@tools/setup.sh package
 	@$(call configure,-DTALLOMIR_FIRMWARE=ON)
 	@$(compile)
 	@cd $(BUILD) && cpack -G DEB
+endif
 
 # tallomir.exe cross-built with mingw-w64, and build-win/tallomir-windows.zip;
 # its tests run it under Wine against the Linux simulator.
@@ -97,5 +105,18 @@ test-windows: build
 	@$(MAKE) windows WIN_TESTING=ON
 	@tests/windows/run.sh
 
+# The panel and the simulator (with the tests: the emulated board too)
+# cross-built for arm64 (Raspberry Pi OS 64-bit) into build-arm64; its tests
+# run them here under qemu-user: the unit and board tests, start-up, Pole and
+# the picture in Xvfb, and the .deb installed in a bare arm64 Debian 13 root.
+arm64:
+	@tools/setup.sh arm64
+	@cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+		-DCMAKE_PREFIX_PATH=$(CURDIR)/.deps-arm64 $(ARM_OPTIONS) >/dev/null
+	@cmake --build $(ARM_BUILD) -j $(JOBS)
+
+test-arm64:
+	@tests/arm64/run.sh
+
 clean:
-	rm -rf $(BUILD) $(WIN_BUILD) $(AVR_BUILD)
+	rm -rf $(BUILD) $(WIN_BUILD) $(AVR_BUILD) $(ARM_BUILD)

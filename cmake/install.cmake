@@ -19,6 +19,11 @@ set(CPACK_PACKAGE_VENDOR "Tallomir")
 set(CPACK_PACKAGE_CONTACT "Tallomir developers <tallomir@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross-build is packaged for the machine it was built for, not this one;
+# dpkg-shlibdeps then looks up that architecture's libraries.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The libraries the two programs link are found by dpkg-shlibdeps. GLFW opens
 # OpenGL and the X extensions at run time, out of its sight: those are named.

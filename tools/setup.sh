@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what a goal needs, once: `build` (the default: the panel and the
-# simulator), `test`, `bench`, `package`, `firmware` (the AVR toolchain alone)
-# or `flash`. Missing Debian packages come from apt; GLFW
-# 3.4 and raylib 6 are taken from the system when CMake finds them there, or
-# from the release's own packages when new enough, and otherwise built from
-# Debian's source packages into a private prefix (.deps/). The versions used
-# are printed and kept in .deps/versions.
+# simulator), `test`, `bench`, `package`, `firmware` (the AVR toolchain alone),
+# `flash`, or `arm64` (the cross-build and its tests under qemu-user, set up by
+# tools/setupArm64.sh). Missing Debian packages come from apt; GLFW 3.4 and
+# raylib 6 are taken from the system when CMake finds them there, or from the
+# release's own packages when new enough, and otherwise built from Debian's
+# source packages into a private prefix (.deps/). The versions used are
+# printed and kept in .deps/versions.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +39,8 @@ flash_packages=(avrdude)
 # Commands that stand for the test tools on a machine without dpkg.
 test_commands=(clang++ python3 Xvfb xdotool convert)
 
+[ "$purpose" != arm64 ] || exec "$top/tools/setupArm64.sh"
+
 # The panel draws lines, rectangles, circles and text, and the simulator's
 # view lights its arm with shaders of GLSL 1.20: raylib is built for OpenGL
 # 2.1, which older laptops, virtual machines and the Raspberry Pi all offer.
@@ -61,7 +64,7 @@ case $purpose in
   firmware) wanted=("${firmware_packages[@]}") ;;
   flash) wanted=("${firmware_packages[@]}" "${flash_packages[@]}") ;;
   *)
-    echo "usage: tools/setup.sh [build|test|bench|package|board|firmware|flash]" >&2
+    echo "usage: tools/setup.sh [build|test|bench|package|board|firmware|flash|arm64]" >&2
     exit 2
     ;;
 esac

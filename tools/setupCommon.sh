@@ -38,10 +38,12 @@ EOF
   exit 1
 }
 
+# Another setup may be installing at the same time (several builds of one
+# machine): apt waits for its lock rather than failing at once.
 apt_updated=""
 apt_update_once() {
   [ -n "$apt_updated" ] && return 0
-  as_root apt-get update -qq
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
   apt_updated=yes
 }
 
@@ -61,7 +63,7 @@ install_missing_packages() { # package...
   echo "$tag: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt_update_once
-  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # The version apt would install, empty when it offers none.
@@ -213,4 +215,28 @@ build_prefix_once() { # function stamp
   mkdir -p "$prefix"
   "$1"
   echo "$2" >"$prefix/.complete"
+}
+
+# Programs of another architecture (qemu's name for it: aarch64, ...) start
+# through binfmt_misc and qemu-user-static, whose entries open the
+# interpreter up front, so they start in chroots and private mount
+# namespaces too. Where no init system mounted binfmt_misc (a container), it
+# is mounted here.
+enable_qemu_binfmt() { # qemu-architecture
+  local dir=/proc/sys/fs/binfmt_misc entry=qemu-$1
+  install_missing_packages qemu-user-static binfmt-support
+  [ -e "$dir/$entry" ] && return 0
+  if [ ! -e "$dir/status" ]; then
+    as_root mount -t binfmt_misc binfmt_misc "$dir" || {
+      echo "$tag: cannot mount binfmt_misc on $dir; $1 programs cannot start here" >&2
+      exit 1
+    }
+  fi
+  as_root update-binfmts --enable "$entry" >/dev/null 2>&1 ||
+    as_root update-binfmts --import "$entry" >/dev/null 2>&1 || true
+  [ -e "$dir/$entry" ] || {
+    echo "$tag: $entry is not registered with binfmt_misc; $1 programs cannot start here" >&2
+    exit 1
+  }
+  echo "$tag: $1 programs run through $(awk '$1=="interpreter" {print $2}' "$dir/$entry")"
 }
