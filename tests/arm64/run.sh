@@ -27,14 +27,8 @@ step() { # name command...
   times+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
 }
 
-# One real-time case is left out of the sanitizer build's run only: it bounds
-# a read that its bytes end to 45 ms, and AddressSanitizer's code under
-# qemu-user takes 80 to 120 ms for the port's first read. The plain arm64
-# build runs it.
-slow_under_qemu='^unit_tests_asan\.SerialPortOnPty\.ReadEndsOnCountSilenceOrTotalTimeOut$'
-
 unit_tests() {
-  (cd "$build" && ctest -L 'unit|board' -E "$slow_under_qemu" -j 2 --output-on-failure)
+  (cd "$build" && ctest -L 'unit|board' -j 2 --output-on-failure)
 }
 
 system_tests() {
