@@ -3,15 +3,13 @@
 // The emulated board's serial line on a fresh pseudo-terminal: the panel
 // opens its device, the board reads and writes the master. The device is
 // held open here too, so that the panel closing it never hangs the line up.
+// The pseudo-terminal is made as the simulator makes its own.
+#include "line.h"
+
 #include <string>
 
 class PtyBridge {
   public:
-    PtyBridge() = default;
-    PtyBridge(const PtyBridge&) = delete;
-    PtyBridge& operator=(const PtyBridge&) = delete;
-    ~PtyBridge();
-
     // False with why; devicePath is what the panel opens.
     bool open(std::string& devicePath, std::string& error);
     // Whatever the panel wrote; waits up to waitMicros for the first byte.
@@ -20,6 +18,5 @@ class PtyBridge {
     void write(const std::string& bytes);
 
   private:
-    int masterFd = -1;
-    int holdFd = -1;
+    Line line;
 };

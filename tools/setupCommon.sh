@@ -240,3 +240,14 @@ enable_qemu_binfmt() { # qemu-architecture
   }
   echo "$tag: $1 programs run through $(awk '$1=="interpreter" {print $2}' "$dir/$entry")"
 }
+
+# Builds and installs a CMake project with the caller's $toolchain into its
+# $prefix (the Windows and arm64 setups).
+cross_build() { # srcdir builddir cmake-options...
+  local src=$1 build=$2
+  shift 2
+  cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
+  nice -n 10 cmake --build "$build" -j 2 >/dev/null
+  cmake --install "$build" >/dev/null
+}

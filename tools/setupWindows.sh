@@ -26,15 +26,6 @@ gl_level=2.1
 tag=setupWindows
 source "$top/tools/setupCommon.sh"
 
-cross_build() { # srcdir builddir cmake-options...
-  local src=$1 build=$2
-  shift 2
-  cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
-  nice -n 10 cmake --build "$build" -j 2 >/dev/null
-  cmake --install "$build" >/dev/null
-}
-
 build_glfw() {
   local v
   v=$(fetch_glfw)

@@ -199,19 +199,18 @@ class Xvfb:
                               capture_output=True, text=True, check=check)
 
 
-class ArmSim:
-    """The simulated controller on a pseudo-terminal; its log is kept in a file.
-    The log as README.md describes it: the device first, then one line per
-    event; the frames taken are the `frame` lines' second word."""
+class LoggedProcess:
+    """A controller program that prints its device path on its first line,
+    then one line per event; its log is kept in a file."""
 
-    def __init__(self, test, workdir, options=()):
-        self.log_path = os.path.join(workdir, "armsim.log")
+    def __init__(self, test, program, log_path, options, what):
+        self.log_path = log_path
         self.log_file = open(self.log_path, "w")
         test.addCleanup(self.log_file.close)
-        self.proc = subprocess.Popen([ARMSIM] + list(options), stdout=self.log_file,
+        self.proc = subprocess.Popen([program] + list(options), stdout=self.log_file,
                                      stderr=subprocess.STDOUT)
         test.addCleanup(stop, self.proc)
-        self.device = wait_for(self._first_line, 10, "the simulator's device path")
+        self.device = wait_for(self._first_line, 10, what + "'s device path")
 
     def _first_line(self):
         with open(self.log_path) as f:
@@ -221,6 +220,16 @@ class ArmSim:
     def log(self):
         with open(self.log_path) as f:
             return f.read()
+
+
+class ArmSim(LoggedProcess):
+    """The simulated controller on a pseudo-terminal. The log as README.md
+    describes it: the device first, then one line per event; the frames taken
+    are the `frame` lines' second word."""
+
+    def __init__(self, test, workdir, options=()):
+        super().__init__(test, ARMSIM, os.path.join(workdir, "armsim.log"), options,
+                         "the simulator")
 
     def frames(self):
         return [line.split()[1] for line in self.log().splitlines()
@@ -230,27 +239,12 @@ class ArmSim:
 JOINTS = ("base", "shoulder", "elbow", "gripper")
 
 
-class Board:
+class Board(LoggedProcess):
     """The arm's firmware on the emulated board, on a pseudo-terminal; its log
     (each change of a servo's pulse width) is kept in a file."""
 
     def __init__(self, test, workdir, options=()):
-        self.log_path = os.path.join(workdir, "board.log")
-        self.log_file = open(self.log_path, "w")
-        test.addCleanup(self.log_file.close)
-        self.proc = subprocess.Popen([BOARD] + list(options), stdout=self.log_file,
-                                     stderr=subprocess.STDOUT)
-        test.addCleanup(stop, self.proc)
-        self.device = wait_for(self._first_line, 10, "the board's device path")
-
-    def _first_line(self):
-        with open(self.log_path) as f:
-            line = f.readline()
-        return line.strip() if line.endswith("\n") else None
-
-    def log(self):
-        with open(self.log_path) as f:
-            return f.read()
+        super().__init__(test, BOARD, os.path.join(workdir, "board.log"), options, "the board")
 
     def changes(self):
         """(joint, micros, seconds) for each complete pulse line, in order."""
