@@ -9,9 +9,20 @@ constexpr uint32_t splitDonePauseMs = 100;
 
 } // namespace
 
+namespace {
+
+// The protocol's clock counts whole milliseconds, so the moment a frame came
+// is up to one early: an answer held back waits one more, and never leaves
+// before its delay has passed.
+uint32_t heldBack(int ackDelayMs) {
+    return ackDelayMs > 0 ? static_cast<uint32_t>(ackDelayMs) + 1 : 0;
+}
+
+} // namespace
+
 AnswerFaults::AnswerFaults(const SimOptions& options)
     : silent(options.silent), noDone(options.noDone), splitDone(options.splitDone),
-      delay(static_cast<uint32_t>(options.ackDelayMs)), extra(options.extra) {}
+      delay(heldBack(options.ackDelayMs)), extra(options.extra) {}
 
 void AnswerFaults::acknowledge(const std::string& frame, uint32_t at) {
     if (silent) {

@@ -119,9 +119,11 @@ TEST(AnswerFaults, ShapeWhatTheScheduleSends) {
         {{"--split-done"},
          "10:360000000160(ack 360000000160) 110:do 210:ne(done) 210:360001000160(ack "
          "360001000160) 210:do 310:ne(done) "},
+        // A whole millisecond more, since the moment a frame came is counted
+        // in whole milliseconds.
         {{"--ack-delay", "300"},
-         "310:360000000160(ack 360000000160) 410:done(done) 410:360001000160(ack 360001000160) "
-         "510:done(done) "},
+         "311:360000000160(ack 360000000160) 411:done(done) 411:360001000160(ack 360001000160) "
+         "511:done(done) "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shaped(c.options, twoFrames), c.sent) << (c.options.empty() ? "" : c.options[0]);
