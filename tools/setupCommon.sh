@@ -47,10 +47,22 @@ apt_update_once() {
   apt_updated=yes
 }
 
+# Whether a package is installed for this machine: a bare name means the
+# machine's own architecture (the arm64 setup adds arm64 copies of the -dev
+# packages, and an arm64 copy alone does not build for this machine), or an
+# architecture-independent package.
+installed() { # package
+  case $1 in
+    *:*) dpkg -s "$1" >/dev/null 2>&1 ;;
+    *) dpkg -s "$1:$(dpkg --print-architecture)" >/dev/null 2>&1 ||
+         [ "$(dpkg-query -W -f='${Architecture} ${db:Status-Status}' "$1" 2>/dev/null)" = "all installed" ] ;;
+  esac
+}
+
 missing_packages() { # package...
   local p
   for p in "$@"; do
-    dpkg -s "$p" >/dev/null 2>&1 || echo "$p"
+    installed "$p" || echo "$p"
   done
 }
 
