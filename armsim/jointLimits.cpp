@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <sstream>
 
-const char* const jointNames[protocol::jointCount] = {"base", "shoulder", "elbow", "gripper"};
-
 std::string describeJoints(const protocol::Joints& joints) {
     std::string text;
     for (uint8_t joint = 0; joint < protocol::jointCount; ++joint) {

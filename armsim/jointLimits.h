@@ -4,8 +4,7 @@
 
 #include <string>
 
-// The joints in frame order, as the log names them.
-extern const char* const jointNames[protocol::jointCount];
+using protocol::jointNames;
 
 // "base B shoulder S elbow E gripper G"
 std::string describeJoints(const protocol::Joints& joints);

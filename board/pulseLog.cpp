@@ -1,12 +1,8 @@
 #include "pulseLog.h"
 
+#include "protocol/joints.h"
+
 #include <cstdio>
-
-namespace {
-
-const char* const jointNames[4] = {"base", "shoulder", "elbow", "gripper"};
-
-} // namespace
 
 std::string PulseLog::line(const BoardPulse& pulse) {
     if (pulse.joint < 0 || pulse.joint >= 4 || lastWidth[pulse.joint] == pulse.widthCycles) {
@@ -14,7 +10,7 @@ std::string PulseLog::line(const BoardPulse& pulse) {
     }
     lastWidth[pulse.joint] = pulse.widthCycles;
     char text[80];
-    std::snprintf(text, sizeof text, "pulse %s %.1f %.6f", jointNames[pulse.joint], pulse.micros(),
+    std::snprintf(text, sizeof text, "pulse %s %.1f %.6f", protocol::jointNames[pulse.joint], pulse.micros(),
                   EmulatedBoard::seconds(pulse.rise));
     return text;
 }

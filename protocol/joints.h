@@ -11,6 +11,9 @@ namespace protocol {
 constexpr uint8_t jointCount = 4;
 enum : uint8_t { base = 0, shoulder = 1, elbow = 2, gripper = 3 };
 
+// The joints' names in frame order, as logs, options and messages spell them.
+constexpr const char* jointNames[jointCount] = {"base", "shoulder", "elbow", "gripper"};
+
 // Whole degrees as the operator types them: the base as its angle, not the
 // frame's base + 360.
 struct Joints {
