@@ -101,9 +101,12 @@ windows:
 		-DCMAKE_PREFIX_PATH=$(CURDIR)/.deps-win -DBUILD_TESTING=$(WIN_TESTING) >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 
+# The close-button test's helper is built here, so that this goal needs no
+# earlier `make test`.
 test-windows: build
 	@$(MAKE) windows WIN_TESTING=ON
-	@tests/windows/run.sh
+	@cc -O2 -o $(WIN_BUILD)/wmclose tests/system/wmClose.c -lX11
+	@TALLOMIR_WMCLOSE=$(CURDIR)/$(WIN_BUILD)/wmclose tests/windows/run.sh
 
 # The panel and the simulator (with the tests: the emulated board too)
 # cross-built for arm64 (Raspberry Pi OS 64-bit) into build-arm64; its tests
