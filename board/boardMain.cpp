@@ -1,9 +1,12 @@
 // tallomir-board: the arm's firmware (the very .hex `make flash` writes) on
 // an emulated ATmega328P, paced to the wall clock, its serial line on a
 // pseudo-terminal. Prints the device path as its first line, then a line
-// each time a servo's pulse width changes. With --view it also shows the arm
-// where the pulses put it, in the simulator's 3D view.
+// per motion of the servos (with --pulses: each time a servo's pulse width
+// changes). With --view it also shows the arm where the pulses put it, in
+// the simulator's 3D view.
+#include "boardOptions.h"
 #include "emulatedBoard.h"
+#include "motionLog.h"
 #include "ptyBridge.h"
 #include "pulseLog.h"
 #include "pulsePose.h"
@@ -21,7 +24,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -113,29 +115,12 @@ class Pacer {
     Clock::time_point start = Clock::now();
 };
 
-struct Options {
-    std::string hex = FIRMWARE_HEX;
-    bool view = false;
-};
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--view") == 0) {
-            options.view = true;
-        } else if (std::strcmp(argv[i], "--hex") == 0 && i + 1 < argc) {
-            options.hex = argv[++i];
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The board until a stop is asked for or it fails; the exit status.
-int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view) {
+int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view, bool eachPulse) {
     PulseLog pulses;
+    MotionLog motions;
     board.onPulse = [&](const BoardPulse& pulse) {
-        const std::string text = pulses.line(pulse);
+        const std::string text = eachPulse ? pulses.line(pulse) : motions.line(pulse);
         if (!text.empty()) {
             logLine(text);
         }
@@ -163,17 +148,21 @@ int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: tallomir-board [--hex FIRMWARE.hex] [--view]\n");
+    BoardOptions options;
+    std::string error;
+    if (!parseBoardOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "tallomir-board: %s\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(boardHelp().c_str(), stdout);
+        return 0;
     }
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     std::signal(SIGPIPE, SIG_IGN);
 
     EmulatedBoard board;
-    std::string error;
     if (!board.load(options.hex, error)) {
         std::fprintf(stderr, "tallomir-board: %s\n", error.c_str());
         return 1;
@@ -187,7 +176,7 @@ int main(int argc, char** argv) {
     logLine(device);
     if (!options.view) {
         ViewFeed none(nullptr);
-        return simulate(board, line, none);
+        return simulate(board, line, none, options.pulses);
     }
 #ifdef BOARD_VIEW
     // The window on this thread, as the toolkit wants, the board on its own;
@@ -197,7 +186,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> finished{false};
     int status = 0;
     std::thread running([&] {
-        status = simulate(board, line, feed);
+        status = simulate(board, line, feed, options.pulses);
         finished = true;
     });
     ArmView view(SimOptions{}, arm);
@@ -215,6 +204,6 @@ int main(int argc, char** argv) {
 #else
     logLine("view: not built in, going on without the window");
     ViewFeed none(nullptr);
-    return simulate(board, line, none);
+    return simulate(board, line, none, options.pulses);
 #endif
 }

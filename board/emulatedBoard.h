@@ -23,6 +23,12 @@ struct BoardPulse {
     uint64_t rise; // cycle
     uint32_t widthCycles;
     double micros() const { return widthCycles / double(cyclesPerMicro); }
+    // The width to the firmware's timer tick (0.5 µs, 8 cycles): the edges'
+    // interrupts start a cycle or two late now and then, which is no change
+    // of the width the firmware set.
+    uint32_t ticks() const { return (widthCycles + cyclesPerTick / 2) / cyclesPerTick; }
+    double tickMicros() const { return ticks() * double(cyclesPerTick) / cyclesPerMicro; }
+    static constexpr uint32_t cyclesPerTick = 8;
 };
 
 struct BoardByte {

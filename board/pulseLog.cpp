@@ -5,12 +5,12 @@
 #include <cstdio>
 
 std::string PulseLog::line(const BoardPulse& pulse) {
-    if (pulse.joint < 0 || pulse.joint >= 4 || lastWidth[pulse.joint] == pulse.widthCycles) {
+    if (pulse.joint < 0 || pulse.joint >= 4 || lastTicks[pulse.joint] == pulse.ticks()) {
         return "";
     }
-    lastWidth[pulse.joint] = pulse.widthCycles;
+    lastTicks[pulse.joint] = pulse.ticks();
     char text[80];
-    std::snprintf(text, sizeof text, "pulse %s %.1f %.6f", protocol::jointNames[pulse.joint], pulse.micros(),
-                  EmulatedBoard::seconds(pulse.rise));
+    std::snprintf(text, sizeof text, "pulse %s %.1f %.6f", protocol::jointNames[pulse.joint],
+                  pulse.tickMicros(), EmulatedBoard::seconds(pulse.rise));
     return text;
 }

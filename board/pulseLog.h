@@ -1,8 +1,9 @@
 #pragma once
 
-// The board's log of its servo pins: a line each time a joint's pulse width
-// differs from its last one, "pulse JOINT MICROS SECONDS", the width to the
-// timer's 0.5 µs and the simulated time of the pulse's rise.
+// The board's log of its servo pins, pulse by pulse (tallomir-board
+// --pulses): a line each time a joint's pulse width differs from its last
+// one, "pulse JOINT MICROS SECONDS", the width to the timer's 0.5 µs and the
+// simulated time of the pulse's rise.
 #include "emulatedBoard.h"
 
 #include <string>
@@ -13,5 +14,5 @@ class PulseLog {
     std::string line(const BoardPulse& pulse);
 
   private:
-    uint32_t lastWidth[4] = {};
+    uint32_t lastTicks[4] = {};
 };

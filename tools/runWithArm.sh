@@ -16,8 +16,9 @@
 #
 # With --board (`make run-board`) the arm's firmware on the emulated board
 # takes the simulator's place: its view shows where the servo pulses put the
-# arm, and its log (each change of a pulse width) is shown prefixed "board: "
-# and kept in demo/board.log.
+# arm, and its log (one line per motion: from, to, time) is shown prefixed
+# "board: " and kept in demo/board.log. BOARD_OPTIONS adds options of the
+# board, for example BOARD_OPTIONS=--pulses for each change of a pulse width.
 #
 # TALLOMIR_BUILD and TALLOMIR_DEMO stand for build/ and demo/ (for tests).
 set -euo pipefail
@@ -32,7 +33,8 @@ controller=("$build/tallomir-armsim" --view ${ARMSIM_OPTIONS:-})
 if [ "${1:-}" = --board ]; then
     arm=board
     what="emulated board"
-    controller=("$build/tallomir-board" --view)
+    # shellcheck disable=SC2206 # the options are words
+    controller=("$build/tallomir-board" --view ${BOARD_OPTIONS:-})
 fi
 log=$demo/$arm.log
 startWaitSteps=100 # of 50 ms

@@ -78,5 +78,40 @@ class Board(harness.PanelTest):
         self.assertEqual(p.stderr(), "")
 
 
+class BoardConsole(harness.PanelTest):
+    """What `make run-board` shows of the board: one line per motion."""
+
+    def setUp(self):
+        self.x = harness.Xvfb(self)
+        self.board = harness.Board(self, harness.temp_dir(self), options=())
+        self.panel = harness.Panel(self, self.x, device=self.board.device)
+
+    def test_a_three_waypoint_program_is_three_motion_lines(self):
+        p = self.panel
+        waypoints = ["405 090 045 120", "450 030 120 090", "360 060 010 170"]
+        with open(os.path.join(p.programs, "arm.txt"), "w", newline="") as f:
+            f.write("".join(w + "\n" for w in waypoints))
+        p.type(*NAME_BOX, "arm")
+        p.click(*LOAD)
+        p.click(*PLAY, until=lambda: self.board.motions())
+        harness.wait_for(lambda: len(self.board.motions()) >= 3, MOTION_TIMEOUT_S,
+                         "three motions")
+        # The third motion's line comes a frame after its "done"; nothing
+        # else follows it.
+        harness.wait_for(lambda: p.stdout().count("'done' received from serial device!") == 3,
+                         MOTION_TIMEOUT_S, "three waypoints played")
+        motions = self.board.motions()
+        self.assertEqual([m.split(" in ")[0] for m in motions], [
+            "motion 0 0 0 160 -> 45 90 45 120",
+            "motion 45 90 45 120 -> 90 30 120 90",
+            "motion 90 30 120 90 -> 0 60 10 170",
+        ])
+        # The whole log: the device, then the motions alone.
+        self.assertEqual(self.board.log().splitlines()[1:], motions)
+        for motion, seconds in zip(motions, (1.0, 0.83, 1.22)):
+            self.assertAlmostEqual(float(motion.split(" in ")[1].split()[0]), seconds,
+                                   delta=0.05, msg=motion)
+
+
 if __name__ == "__main__":
     unittest.main()

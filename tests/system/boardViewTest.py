@@ -47,7 +47,7 @@ class BoardView(unittest.TestCase):
     def test_the_pulses_put_the_arm_where_the_simulator_puts_it(self):
         board_x = harness.Xvfb(self)
         with mock.patch.dict(os.environ, {"DISPLAY": board_x.name}):
-            board = harness.Board(self, harness.temp_dir(self), ["--view"])
+            board = harness.Board(self, harness.temp_dir(self), ["--view", "--pulses"])
         board_view = harness.wait_for(lambda: find_view(board_x), 30, "the board's view")
         sim_x = harness.Xvfb(self)
         sim, sim_view = start_with_view(self, sim_x)

@@ -241,10 +241,15 @@ JOINTS = ("base", "shoulder", "elbow", "gripper")
 
 class Board(LoggedProcess):
     """The arm's firmware on the emulated board, on a pseudo-terminal; its log
-    (each change of a servo's pulse width) is kept in a file."""
+    (with --pulses, each change of a servo's pulse width; without, one line
+    per motion) is kept in a file."""
 
-    def __init__(self, test, workdir, options=()):
+    def __init__(self, test, workdir, options=("--pulses",)):
         super().__init__(test, BOARD, os.path.join(workdir, "board.log"), options, "the board")
+
+    def motions(self):
+        """The log's motion lines, without --pulses."""
+        return [line for line in self.log().splitlines() if line.startswith("motion ")]
 
     def changes(self):
         """(joint, micros, seconds) for each complete pulse line, in order."""
