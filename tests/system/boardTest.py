@@ -4,6 +4,7 @@ servo pulses that put the arm where the panel sent it. The default arm: every
 joint 600 µs at 0° and 2400 µs at 180°."""
 
 import os
+import subprocess
 import unittest
 
 import harness
@@ -111,6 +112,34 @@ class BoardConsole(harness.PanelTest):
         for motion, seconds in zip(motions, (1.0, 0.83, 1.22)):
             self.assertAlmostEqual(float(motion.split(" in ")[1].split()[0]), seconds,
                                    delta=0.05, msg=motion)
+
+
+class BoardOptions(unittest.TestCase):
+    """tallomir-board's command line: --help prints the table, a bad option
+    is named in one line and nothing starts."""
+
+    def run_board(self, *args):
+        return subprocess.run([harness.BOARD] + list(args), capture_output=True, text=True,
+                              timeout=30)
+
+    def test_help_lists_every_option(self):
+        done = self.run_board("--help")
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        for option in ("--view", "--hex FIRMWARE.hex", "--pulses", "--help"):
+            self.assertRegex(done.stdout, r"\n  %s +\S" % option)
+
+    def test_a_bad_option_is_named(self):
+        cases = [
+            (["--speed", "5"], "tallomir-board: unknown option --speed; usage: tallomir-board "),
+            (["--hex"], "tallomir-board: --hex needs a value (FIRMWARE.hex); usage: "),
+            (["--view", "view"], "tallomir-board: unknown option view; usage: "),
+        ]
+        for args, start in cases:
+            with self.subTest(args=args):
+                done = self.run_board(*args)
+                self.assertEqual((done.returncode, done.stdout), (2, ""))
+                self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+                self.assertTrue(done.stderr.startswith(start), done.stderr)
 
 
 if __name__ == "__main__":
