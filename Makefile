@@ -27,8 +27,9 @@ build: deps
 	@$(call configure)
 	@$(compile)
 
+# PORT=/dev/ttyACM0: the panel with COM5 on a real arm's controller instead.
 run: build
-	@tools/runWithArm.sh
+	@tools/runWithArm.sh $(if $(PORT),--port $(PORT))
 
 # The arm's firmware: build-avr/tallomir-arm.hex (and .elf) for an ATmega328P
 # at 16 MHz, with the arm of firmware/config/armConfig.h or of ARM_CONFIG=yourArm.h.

@@ -20,6 +20,11 @@
 # "board: " and kept in demo/board.log. BOARD_OPTIONS adds options of the
 # board, for example BOARD_OPTIONS=--pulses for each change of a pulse width.
 #
+# With --port DEVICE (`make run PORT=/dev/ttyACM0`) no simulator starts:
+# COM5 leads to DEVICE, a real arm's controller, in the same private /dev.
+# A missing device, one the user may not open or one another program holds
+# is refused in one line (tools/portCheck.py) before anything starts.
+#
 # TALLOMIR_BUILD and TALLOMIR_DEMO stand for build/ and demo/ (for tests).
 set -euo pipefail
 
@@ -30,23 +35,55 @@ arm=armsim
 what="simulated arm"
 # shellcheck disable=SC2206 # the options are words
 controller=("$build/tallomir-armsim" --view ${ARMSIM_OPTIONS:-})
-if [ "${1:-}" = --board ]; then
+port=
+case "${1:-}" in
+--board)
     arm=board
     what="emulated board"
     # shellcheck disable=SC2206 # the options are words
     controller=("$build/tallomir-board" --view ${BOARD_OPTIONS:-})
-fi
+    ;;
+--port)
+    port=${2:?runWithArm.sh: --port needs a device, e.g. /dev/ttyACM0}
+    ;;
+esac
 log=$demo/$arm.log
 startWaitSteps=100 # of 50 ms
 
-# Before anything starts: comPort.sh says why and what to do.
-"$root/tools/comPort.sh" --check "$build/tallomir" || exit
+# Before anything starts: each check says why and what to do.
 if ! command -v python3 >/dev/null; then
     echo "runWithArm.sh: the panel's console view needs Python 3; install it" >&2
     exit 1
 fi
+if [ -n "$port" ]; then
+    python3 "$root/tools/portCheck.py" "make run PORT=$port" "$port" || exit
+fi
+"$root/tools/comPort.sh" --check "$build/tallomir" || exit
 
+programsNote=
+if [ ! -d "$demo/Programs" ]; then
+    programsNote="runWithArm.sh: the panel's programs are kept in ${demo#"$root"/}/Programs/"
+fi
 mkdir -p "$demo/bin" "$demo/Programs"
+
+# The panel's console, its standard output line-buffered so that it comes
+# as it would on the terminal, each line in its place among the error lines.
+runPanel() {
+    cd "$demo/bin"
+    local status=0
+    stdbuf -oL "$root/tools/comPort.sh" "$1" "$build/tallomir" 2>&1 |
+        python3 "$root/tools/consoleView.py" || status=$?
+    return "$status"
+}
+
+if [ -n "$port" ]; then
+    echo "runWithArm.sh: COM5 is $port; an Uno restarts as the panel opens it, so give it two" \
+        "seconds before the first command"
+    [ -z "$programsNote" ] || echo "$programsNote"
+    status=0
+    runPanel "$port" || status=$?
+    exit "$status"
+fi
 : >"$log"
 "${controller[@]}" >"$log" &
 sim=$!
@@ -72,6 +109,7 @@ until [ -n "$(head -n 1 "$log")" ]; do
 done
 device=$(head -n 1 "$log")
 echo "runWithArm.sh: $what on $device (log: ${log#"$root"/})"
+[ -z "$programsNote" ] || echo "$programsNote"
 red=''
 plain=''
 if [ -t 1 ]; then
@@ -82,10 +120,6 @@ tail -n +2 -s 0.2 -f --pid="$sim" "$log" |
     sed -u -e "s/^limit .*/$red&$plain/" -e "s/^/$arm: /" &
 viewer=$!
 
-cd "$demo/bin"
-# Line-buffered, the panel's standard output comes as it would on the
-# terminal, each line in its place among the error lines.
 status=0
-stdbuf -oL "$root/tools/comPort.sh" "$device" "$build/tallomir" 2>&1 |
-    python3 "$root/tools/consoleView.py" || status=$?
+runPanel "$device" || status=$?
 exit "$status"

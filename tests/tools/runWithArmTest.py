@@ -131,7 +131,10 @@ class RunWithArm(unittest.TestCase):
         self.assertRegex(lines[0], r"^runWithArm\.sh: simulated arm on /dev/pts/\d+ \(log: ")
         self.assertEqual(self.marks_made(), "started in %s\n" % os.path.join(self.demo, "bin"))
 
-        panel = [line for line in lines[1:] if not line.startswith("armsim: ")]
+        # A first start says where the programs are kept.
+        self.assertEqual(lines[1], "runWithArm.sh: the panel's programs are kept in %s/"
+                         % os.path.join(self.demo, "Programs"))
+        panel = [line for line in lines[2:] if not line.startswith("armsim: ")]
         self.assertEqual(panel[0], "Error opening file for reading.")
         self.assertEqual(panel[-1], "Received data: 360097090160")
         counts = panel[1:-1]
