@@ -32,6 +32,55 @@ def shown(events):
     return out
 
 
+def viewed(events):
+    """The same through the whole view: raylib's INFO lines, then repeats."""
+    view = consoleView.View()
+    out = []
+    for now, text in events:
+        if text is END:
+            out += view.end(now)
+        elif text is None:
+            out += view.tick(now)
+        else:
+            out += view.line(text, now)
+    return out
+
+
+STARTUP = [b"INFO: Initializing raylib 6.0", b"INFO: Supported raylib modules:",
+           b"INFO:     > Display size: 1280 x 720", b"INFO:     > Screen size:  1280 x 720",
+           b"INFO:     > Version:  4.5 (Compatibility Profile) Mesa 22.3.6",
+           b"INFO: TIMER: Target time per frame: 16.667 milliseconds"]
+STARTUP_LINE = (b"raylib: 6 INFO lines (raylib 6.0, display 1280 x 720, "
+                b"OpenGL 4.5 (Compatibility Profile) Mesa 22.3.6)")
+
+
+class RaylibInfo(unittest.TestCase):
+    def test_cases(self):
+        cases = [
+            ("the start-up run is one line, before the panel's first",
+             [(0, line) for line in STARTUP] + [(0.1, b"Error: Unable to open the port COM5")],
+             [STARTUP_LINE, b"Error: Unable to open the port COM5"]),
+            ("a run ended by a quiet moment",
+             [(0, line) for line in STARTUP] + [(0.4, None), (0.5, None), (3, None)],
+             [STARTUP_LINE]),
+            ("the shutdown run ended by the input's end, without facts",
+             [(0, b"Received data: done"), (1, b"INFO: TEXTURE: [ID 2] Unloaded texture data"),
+              (1, b"INFO: Window closed successfully"), (1, END)],
+             [b"Received data: done", b"raylib: 2 INFO lines"]),
+            ("warnings and errors pass, and split the runs",
+             [(0, b"INFO: a"), (0, b"WARNING: GLFW: Error: 65543"), (0, b"INFO: b"), (0, END)],
+             [b"raylib: 1 INFO line", b"WARNING: GLFW: Error: 65543", b"raylib: 1 INFO line"]),
+            ("a line that only holds INFO is the panel's",
+             [(0, b"INFO"), (0, b" INFO: x")], [b"INFO", b" INFO: x"]),
+            ("repeats after the run still fold",
+             [(0, STARTUP[0])] + [(0.1, FLOOD)] * 4 + [(0.2, END)],
+             [b"raylib: 1 INFO line (raylib 6.0)", FLOOD, b"(repeated 3 times)"]),
+        ]
+        for what, events, expected in cases:
+            with self.subTest(what):
+                self.assertEqual(viewed(events), expected)
+
+
 class Folding(unittest.TestCase):
     def test_cases(self):
         cases = [
