@@ -5,6 +5,10 @@ include(GNUInstallDirs)
 
 install(TARGETS tallomir tallomir-armsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS packaging/tallomir-menu DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The menu launcher's helpers, shared with `make run`: the console's folding,
+# the check of a real arm's port and the private /dev that maps COM5 to it.
+install(PROGRAMS tools/consoleView.py tools/portCheck.py tools/comPort.sh
+    DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tallomir)
 install(FILES packaging/tallomir.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/tallomir.svg
@@ -28,8 +32,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The libraries the two programs link are found by dpkg-shlibdeps. GLFW opens
 # OpenGL and the X extensions at run time, out of its sight: those are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The menu launcher's helpers are Python 3.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libgl1, libxext6, libxrandr2, libxinerama1, libxcursor1, libxi6")
-# The software renderer, for a machine whose display has no other OpenGL driver.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+    "libgl1, libxext6, libxrandr2, libxinerama1, libxcursor1, libxi6, python3")
+# The software renderer, for a machine whose display has no other OpenGL
+# driver; a terminal window for the console of the menu's start.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, xterm | x-terminal-emulator")
 include(CPack)

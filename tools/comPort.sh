@@ -112,5 +112,5 @@ why=$(printf '%s\n' "$failure" | sed '/^[[:space:]]*$/d' | tail -n 1)
 echo "comPort.sh: cannot give $(basename -- "$1") a private /dev here${why:+ ($why)};" \
     "on this machine's own /dev its COM5 could reach a real serial device, so it is not started." \
     "Run it as root, or allow user namespaces (on Debian: sudo sysctl -w" \
-    "kernel.unprivileged_userns_clone=1); see Troubleshooting in README.md." >&2
+    "kernel.unprivileged_userns_clone=1); see Troubleshooting in docs/using-the-panel.md." >&2
 exit 3

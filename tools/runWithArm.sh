@@ -5,7 +5,7 @@
 # the simulator, and stops the simulator when the panel exits. The
 # simulator's log is shown on the terminal, prefixed "armsim: ", and kept in
 # demo/armsim.log (its first line the device, then one line per event, as
-# README.md describes). ARMSIM_OPTIONS adds options of the simulator, for example
+# docs/simulator.md describes). ARMSIM_OPTIONS adds options of the simulator, for example
 # ARMSIM_OPTIONS="--limits shoulder=15-165 --camera side" make run.
 #
 # The panel's console is shown through tools/consoleView.py, which folds a

@@ -3,7 +3,7 @@
 // The simulated arm controller as a child process, its log in a temporary
 // file; stopped by PID when this goes out of scope, whatever happened. What
 // went wrong, if anything, is in problem(): tests turn it into a failure,
-// benchmarks into a message. The log is as README.md describes it under "The
+// benchmarks into a message. The log is as docs/simulator.md describes it under "The
 // simulated controller": the device first, then one line per event.
 
 #include "fileText.h"

@@ -223,7 +223,7 @@ class LoggedProcess:
 
 
 class ArmSim(LoggedProcess):
-    """The simulated controller on a pseudo-terminal. The log as README.md
+    """The simulated controller on a pseudo-terminal. The log as docs/simulator.md
     describes it: the device first, then one line per event; the frames taken
     are the `frame` lines' second word."""
 

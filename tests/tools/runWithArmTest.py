@@ -181,7 +181,7 @@ class RunWithArm(unittest.TestCase):
                         "comPort.sh: cannot give %s a private /dev here (%s); on this "
                         "machine's own /dev its COM5 could reach a real serial device, so "
                         "it is not started. Run it as root" % (name, why)), out)
-                    self.assertIn("see Troubleshooting in README.md.", out)
+                    self.assertIn("see Troubleshooting in docs/using-the-panel.md.", out)
                     self.assertEqual(self.marks_made(), "")
                     self.assertFalse(os.path.exists(self.demo))
             os.remove(path)
