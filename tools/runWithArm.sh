@@ -21,7 +21,8 @@
 # board, for example BOARD_OPTIONS=--pulses for each change of a pulse width.
 #
 # With --port DEVICE (`make run PORT=/dev/ttyACM0`) no simulator starts:
-# COM5 leads to DEVICE, a real arm's controller, in the same private /dev.
+# COM5 leads to DEVICE, a real arm's controller, in the same private /dev;
+# with --port none the panel has no COM5 at all (the panel alone).
 # A missing device, one the user may not open or one another program holds
 # is refused in one line (tools/portCheck.py) before anything starts.
 #
@@ -55,7 +56,7 @@ if ! command -v python3 >/dev/null; then
     echo "runWithArm.sh: the panel's console view needs Python 3; install it" >&2
     exit 1
 fi
-if [ -n "$port" ]; then
+if [ -n "$port" ] && [ "$port" != none ]; then
     python3 "$root/tools/portCheck.py" "make run PORT=$port" "$port" || exit
 fi
 "$root/tools/comPort.sh" --check "$build/tallomir" || exit
@@ -76,9 +77,13 @@ runPanel() {
     return "$status"
 }
 
-if [ -n "$port" ]; then
+if [ "$port" = none ]; then
+    echo "runWithArm.sh: the panel alone, with no COM5"
+elif [ -n "$port" ]; then
     echo "runWithArm.sh: COM5 is $port; an Uno restarts as the panel opens it, so give it two" \
         "seconds before the first command"
+fi
+if [ -n "$port" ]; then
     [ -z "$programsNote" ] || echo "$programsNote"
     status=0
     runPanel "$port" || status=$?

@@ -26,6 +26,7 @@ NOBODY = 65534
 FAKE_PANEL = """\
 #!/bin/sh
 echo "started in $(pwd)" >>"$MARKS"
+[ -e /dev/ttyS4 ] || echo "no /dev/ttyS4"
 printf 360097090160 >/dev/ttyS4
 echo "Received data: 360097090160"
 exit 7
@@ -105,6 +106,16 @@ class RunWithPort(unittest.TestCase):
             % os.path.join(self.demo, "Programs"),
             "Received data: 360097090160",
         ])
+
+    def test_port_none_is_the_panel_alone(self):
+        out, status = self.run_command([RUN, "--port", "none"])
+        self.assertEqual(status, 7, out)
+        self.assertEqual(self.marks_made(), "started in %s\n" % os.path.join(self.demo, "bin"))
+        lines = out.splitlines()
+        self.assertEqual(lines[0], "runWithArm.sh: the panel alone, with no COM5")
+        self.assertIn("no /dev/ttyS4", lines)
+        self.assertIn("Received data: 360097090160", lines)
+        self.assertEqual(self.received(), b"")
 
     def refusal(self, device, why, as_user=None):
         out, status = self.run_command([RUN, "--port", device], as_user)
