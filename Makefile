@@ -50,7 +50,8 @@ flash:
 	avrdude -p atmega328p -c arduino -P $(PORT) -b $(FLASH_BAUD) -D \
 		-U flash:w:$(AVR_BUILD)/tallomir-arm.hex:i
 
-# The panel wired to the firmware on an emulated board, with the arm's view.
+# The panel wired to the firmware on an emulated board, with the arm's view;
+# the terminal shows the board's motions, one line each.
 run-board:
 	@tools/setup.sh board
 	@$(call configure,-DTALLOMIR_BOARD=ON)
