@@ -116,8 +116,9 @@ size_t ControllerSchedule::due(uint32_t now, char* out, size_t capacity) {
             const QueuedFrame next = waiting[queueHead];
             queueHead = static_cast<uint8_t>((queueHead + 1) % frameQueueCapacity);
             --queueLength;
-            // From the moment the last one ended, however late the caller.
-            start(next, end);
+            // From the moment the last one ended, however late the caller;
+            // in steps, from the first step it can still carry.
+            start(next, firstStep(end));
         }
     }
     return written;

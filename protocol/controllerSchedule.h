@@ -37,7 +37,8 @@ struct ScheduleSettings {
     // The caller's step in ms, for a caller that moves in steps and works out
     // each step's pose a step ahead (the firmware: a servo frame). A motion
     // then starts on the first multiple of stepMs at least a step after it
-    // was accepted, the first step the caller can still carry, and lasts
+    // was accepted or, waiting, the last one ended: the first step the caller
+    // can still carry. It lasts
     // whole steps: its first step is no larger than the others, and "done"
     // leaves as the step that reaches the pose begins. 0: motions start as
     // they are accepted and run by the millisecond.

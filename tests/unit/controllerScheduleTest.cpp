@@ -161,10 +161,10 @@ TEST(ControllerSchedule, InStepsAMotionStartsWithTheFirstStepItCanCarryAndLastsW
         {"just before the next", {{19, pole}}, "19:" + pole + " 1120:done ", "40"},
         {"the next", {{20, pole}}, "20:" + pole + " 1120:done ", "40"},
         {"the shortest motion is whole steps too", {{7, zero}}, "7:" + zero + " 140:done ", "40"},
-        {"a waiting frame sets off on its step as the last is done",
+        {"a waiting frame sets off a step after the last is done",
          {{3, pole}, {50, zero}},
-         "3:" + pole + " 1120:done" + zero + " 2200:done ",
-         "40 1120"},
+         "3:" + pole + " 1120:done" + zero + " 2220:done ",
+         "40 1140"},
     };
     for (const Case& c : cases) {
         protocol::ScheduleSettings chosen = settings();
