@@ -174,7 +174,9 @@ TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
         run.send(frame);
         ASSERT_TRUE(run.runMs(100));
     }
-    ASSERT_TRUE(run.runMs(200));
+    // Each waits for the one before: its shortest motion (100 ms) starts a
+    // servo frame after the last one ends, so the last ones are answered late.
+    ASSERT_TRUE(run.runMs(2000));
     EXPECT_EQ(run.text().size(), 51 * (frame.size() + 4));
     for (int joint = 0; joint < 4; ++joint) {
         const std::vector<BoardPulse> held = run.pulsesOf(joint, from);
