@@ -162,7 +162,7 @@ TEST_F(Firmware, PulsesRampAtTheSpeedEveryTwentyMilliseconds) {
 }
 
 TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
-    // Frames that keep the arm where it is, one every 100 ms for 5 s: the
+    // Frames that keep the arm where it is, one every 150 ms for 7.5 s: the
     // receiving and answering must not move an edge by more than a tick,
     // which a servo would hunt on.
     const std::string frame = frameOf(90, 90, 90, 90);
@@ -170,13 +170,13 @@ TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
     moveTo(frame);
     ASSERT_TRUE(run.runMs(100));
     const uint64_t from = run.board.now();
+    // Each is answered before the next: its shortest motion (100 ms) starts
+    // with the first servo frame that can carry it, 20 to 40 ms on.
     for (int i = 0; i < 50; ++i) {
         run.send(frame);
-        ASSERT_TRUE(run.runMs(100));
+        ASSERT_TRUE(run.runMs(150));
     }
-    // Each waits for the one before: its shortest motion (100 ms) starts a
-    // servo frame after the last one ends, so the last ones are answered late.
-    ASSERT_TRUE(run.runMs(2000));
+    ASSERT_TRUE(run.runMs(200));
     EXPECT_EQ(run.text().size(), 51 * (frame.size() + 4));
     for (int joint = 0; joint < 4; ++joint) {
         const std::vector<BoardPulse> held = run.pulsesOf(joint, from);
