@@ -24,6 +24,7 @@ deps:
 	@tools/setup.sh build
 
 build: deps
+	$(chooseArm)
 	@$(call configure)
 	@$(compile)
 
@@ -33,33 +34,45 @@ run: build
 
 # The arm's firmware: build-avr/tallomir-arm.hex (and .elf) for an ATmega328P
 # at 16 MHz, with the arm of firmware/config/armConfig.h or of ARM_CONFIG=yourArm.h.
+# The choice is kept in build-avr: every later goal that builds the firmware
+# builds that arm, until another is named or ARM_CONFIG=default. Each build
+# prints the arm's line.
 firmware:
 	@tools/setup.sh firmware
 	@cmake -S firmware -B $(AVR_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/avr-gcc.cmake \
-		-DARM_CONFIG=$(if $(ARM_CONFIG),$(abspath $(ARM_CONFIG))) >/dev/null
+		$(armChoice) >/dev/null
 	@cmake --build $(AVR_BUILD)
 	@cmake -DELF=$(AVR_BUILD)/tallomir-arm.elf -P cmake/firmwareSize.cmake
 
+armChoice = $(if $(ARM_CONFIG),-DARM_CONFIG=$(if $(filter default,$(ARM_CONFIG)),default,$(abspath $(ARM_CONFIG))))
+# ARM_CONFIG given to another goal that builds the firmware: chosen as above
+# before it builds.
+chooseArm = $(if $(ARM_CONFIG),@$(MAKE) firmware)
+
 # Writes that .hex to a Uno's flash through its bootloader: PORT=/dev/ttyACM0.
-# A Nano with the old bootloader talks at 57600: FLASH_BAUD=57600.
+# A Nano with the old bootloader talks at 57600: FLASH_BAUD=57600. The arm's
+# line is printed before anything is written.
 FLASH_BAUD ?= 115200
+AVRDUDE ?= avrdude
 flash:
 	@[ -n "$(PORT)" ] || { echo "make flash: say which port, e.g. make flash PORT=/dev/ttyACM0" >&2; exit 2; }
 	@$(MAKE) firmware
-	@tools/setup.sh flash
-	avrdude -p atmega328p -c arduino -P $(PORT) -b $(FLASH_BAUD) -D \
+	@[ "$(AVRDUDE)" != avrdude ] || tools/setup.sh flash
+	$(AVRDUDE) -p atmega328p -c arduino -P $(PORT) -b $(FLASH_BAUD) -D \
 		-U flash:w:$(AVR_BUILD)/tallomir-arm.hex:i
 
 # The panel wired to the firmware on an emulated board, with the arm's view;
 # the terminal shows the board's motions, one line each.
 run-board:
 	@tools/setup.sh board
+	$(chooseArm)
 	@$(call configure,-DTALLOMIR_BOARD=ON)
 	@$(compile)
 	@tools/runWithArm.sh --board
 
 test:
 	@tools/setup.sh test
+	$(chooseArm)
 	@$(call configure,-DBUILD_TESTING=ON -DTALLOMIR_FIRMWARE=ON -DTALLOMIR_BOARD=ON)
 	@$(compile)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -89,6 +102,7 @@ package:
 else
 package: build
 	@tools/setup.sh package
+	$(chooseArm)
 	@$(call configure,-DTALLOMIR_FIRMWARE=ON)
 	@$(compile)
 	@cd $(BUILD) && cpack -G DEB

@@ -6,7 +6,10 @@
 //   - pulse width error against the calibration line;
 //   - jitter of widths and frame starts at rest and while frames arrive;
 //   - the refresh period;
-//   - "done" against the planned end of the motion.
+//   - "done" against the planned end of the motion;
+//   - the worst pulse against its calibrated width with frames streaming
+//     back to back (against the tick);
+//   - a motion's first step against its steady step.
 #include "firmwareRun.h"
 
 #include <algorithm>
@@ -132,14 +135,86 @@ double worstRange(const Steadiness& s) {
     return worst;
 }
 
+// Frames back to back for about 3 s, the echo and "done" going out: each
+// pulse against its calibrated width.
+bool streamed(Spread& error, int& off) {
+    FirmwareRun run;
+    if (!run.loaded || !run.runMs(50)) {
+        return fail(run.error.c_str());
+    }
+    const int pose[4] = {90, 90, 90, 90};
+    const std::string frame = frameOf(pose);
+    run.send(frame);
+    if (!run.runUntilSent(frame + "done", 3000) || !run.runMs(100)) {
+        return fail("no answer");
+    }
+    const uint64_t from = run.board.now();
+    std::string stream;
+    for (int i = 0; i < 250; ++i) {
+        stream += frame;
+    }
+    run.send(stream);
+    while (run.board.sendBacklog() > 0) {
+        if (!run.runMs(10)) {
+            return fail("stopped");
+        }
+    }
+    if (!run.board.runUntil(run.board.lastByteArrival())) {
+        return fail("stopped");
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (const BoardPulse& p : run.pulsesOf(j, from)) {
+            const double e = std::fabs(p.micros() - calibratedMicros(90));
+            error.add(e);
+            off += e > 0 ? 1 : 0;
+        }
+    }
+    return true;
+}
+
+// The shoulder from 45 to 135 (1 s at 90°/s), the frame arriving at each
+// millisecond of the servo frame: the first step and the others.
+bool steps(Spread& first, Spread& steady) {
+    for (int phaseMs = 0; phaseMs < 20; ++phaseMs) {
+        FirmwareRun run;
+        if (!run.loaded || !run.runMs(50)) {
+            return fail(run.error.c_str());
+        }
+        const int from[4] = {0, 45, 0, 160};
+        const int to[4] = {0, 135, 0, 160};
+        run.send(frameOf(from));
+        if (!run.runUntilSent("done", 3000) || !run.runMs(100 + phaseMs)) {
+            return fail("no answer");
+        }
+        const uint64_t arrived = run.send(frameOf(to));
+        if (!run.runMs(1300)) {
+            return fail("stopped");
+        }
+        bool started = false;
+        const std::vector<BoardPulse> shoulder = run.pulsesOf(1, arrived);
+        for (size_t i = 1; i < shoulder.size(); ++i) {
+            const double step = shoulder[i].micros() - shoulder[i - 1].micros();
+            if (step == 0) {
+                continue;
+            }
+            (started ? steady : first).add(step);
+            started = true;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main() {
     Spread latency, doneLate, widthError;
     double byteMicros = 0;
     Steadiness rest, busy;
+    Spread streamError, firstStep, steadyStep;
+    int streamOff = 0;
     if (!motions(latency, doneLate, widthError, byteMicros) || !steadiness(false, rest) ||
-        !steadiness(true, busy)) {
+        !steadiness(true, busy) || !streamed(streamError, streamOff) ||
+        !steps(firstStep, steadyStep)) {
         return 1;
     }
     std::printf("firmware on the emulated board (simulated time, UART at 9600 baud with simavr's "
@@ -163,5 +238,12 @@ int main() {
                 "frame\n",
                 doneLate.mean() / 1000, doneLate.low / 1000, doneLate.high / 1000,
                 doneLate.high / 1000 / frameMsNominal);
+    std::printf("  frames back to back: worst pulse %.2f us off its calibrated width = %.2f of "
+                "the %.1f us tick (%d of %d pulses off at all)\n",
+                streamError.high, streamError.high / tickMicros, tickMicros, streamOff,
+                streamError.count);
+    std::printf("  a motion's first step: %.1f us at most against the steady %.1f..%.1f us "
+                "= %.2f of the steady step (frames arriving at each ms of the servo frame)\n",
+                firstStep.high, steadyStep.low, steadyStep.high, firstStep.high / steadyStep.high);
     return 0;
 }

@@ -4,6 +4,7 @@
 // frame. It sleeps whenever nothing is due and sends nothing unasked.
 #include "armConfig.h"
 #include "calibration.h"
+#include "configChecks.h"
 #include "servoTimer.h"
 #include "usart.h"
 
@@ -17,51 +18,15 @@ namespace {
 using arm::servoTimer::servoCount;
 namespace config = arm::config;
 
-static_assert(servoCount == protocol::jointCount, "a servo per joint");
-
-constexpr bool pinsUsable() {
-    for (uint8_t i = 0; i < servoCount; ++i) {
-        if (!arm::usablePin(config::pins[i])) {
-            return false;
-        }
-        for (uint8_t j = 0; j < i; ++j) {
-            if (config::pins[i] == config::pins[j]) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-static_assert(pinsUsable(), "servo pins are 2..19 (D2..D13, A0..A5), each used once");
-
-constexpr bool pinsOnOnePort() {
-    for (uint8_t i = 1; i < servoCount; ++i) {
-        if (arm::portBit(config::pins[i]).portAddress !=
-            arm::portBit(config::pins[0]).portAddress) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(pinsOnOnePort(),
-              "the four servo pins share a port: all of D2..D7, D8..D13 or A0..A5");
-
-constexpr bool calibrationsUsable() {
-    for (uint8_t i = 0; i < servoCount; ++i) {
-        if (config::calibration[i].degreesA == config::calibration[i].degreesB ||
-            config::calibration[i].microsA == config::calibration[i].microsB) {
-            return false;
-        }
-    }
-    return config::shortestPulseMicros < config::longestPulseMicros &&
-           config::longestPulseMicros * servoCount < 18000;
-}
-static_assert(calibrationsUsable(), "each calibration needs two different values and widths, "
-                                    "and four of the longest pulses must fit in 18 ms");
+static_assert(servoCount == protocol::jointCount && servoCount == arm::checks::servoCount,
+              "a servo per joint");
 
 protocol::ScheduleSettings settings() {
     protocol::ScheduleSettings chosen{};
     chosen.speedMilliDegPerS = uint32_t(config::speedDegPerS) * 1000;
+    // Widths are set a servo frame ahead: each motion starts with the first
+    // frame that can carry it and lasts whole frames.
+    chosen.stepMs = arm::servoTimer::frameMs;
     for (uint8_t i = 0; i < servoCount; ++i) {
         chosen.limits.set[i] = true;
         chosen.limits.range[i] = {config::limits[i].low, config::limits[i].high};
@@ -70,10 +35,20 @@ protocol::ScheduleSettings settings() {
     return chosen;
 }
 
+// Whatever the motion says, no pulse ever maps to a value outside the
+// joint's limits: the frames are clamped already, and this holds for the
+// start pose and anything else too.
+int32_t withinLimits(uint8_t joint, int32_t milliDegrees) {
+    const int32_t low = int32_t{config::limits[joint].low} * 1000;
+    const int32_t high = int32_t{config::limits[joint].high} * 1000;
+    return milliDegrees < low ? low : milliDegrees > high ? high : milliDegrees;
+}
+
 void setWidthsAt(const protocol::Motion& motion, uint32_t ms) {
     uint16_t ticks[servoCount];
     for (uint8_t i = 0; i < servoCount; ++i) {
-        ticks[i] = arm::pulseTicks(config::calibration[i], protocol::milliDegreesAt(motion, i, ms),
+        ticks[i] = arm::pulseTicks(config::calibration[i],
+                                   withinLimits(i, protocol::milliDegreesAt(motion, i, ms)),
                                    config::shortestPulseMicros, config::longestPulseMicros);
     }
     arm::servoTimer::setWidths(ticks);
@@ -120,7 +95,7 @@ int main() {
         if (length > 0) {
             arm::usart::write(out, static_cast<uint8_t>(length));
         }
-        // The schedule's events are for logs; busy() says a motion began.
+        // busy() says a motion began; the firmware keeps no events.
         pulsing = pulsing || schedule.busy();
         uint32_t frameStart;
         if (arm::servoTimer::widthsWanted(frameStart) && pulsing) {

@@ -13,6 +13,11 @@ constexpr uint16_t ticksPerMs = 2000;
 // A wake-up is set only this near: compare B must not match a turn of the
 // counter early.
 constexpr uint32_t wakeHorizonMs = 30;
+// Compare A matches this long before each edge, and its interrupt waits for
+// the edge's very tick with interrupts off: whatever held the interrupt off
+// meanwhile (the serial interrupts, the main loop's short atomic copies, each
+// well under 10 µs) is over by then, so no edge is ever late. 16 µs.
+constexpr uint16_t guardTicks = 32;
 
 // The edges the next compare A makes, found by the interrupt before it: the
 // pin that falls and the pin that rises, as masks of the servos' port.
@@ -37,6 +42,7 @@ uint16_t frameTicksOf[servoCount];
 bool framePulsing = false;
 uint8_t step = 0; // the compare A to come: 0..3 a servo's rising edge, 4 the last falling
 Edges next;
+uint16_t edgeAt; // the counter's value at the next edge
 volatile uint16_t frameStart = 0;
 volatile uint32_t frames = 0;
 volatile bool widthsTaken = false;
@@ -47,25 +53,26 @@ constexpr uint8_t none = 0;
 // Everything but the edges, after compare A of the current step.
 void afterEdge() {
     if (step == 0) {
-        frameStart = OCR1A;
+        frameStart = edgeAt;
         ++frames;
     }
     if (step < servoCount) {
-        OCR1A += frameTicksOf[step];
+        edgeAt += frameTicksOf[step];
         next.low = framePulsing ? pinOf[step] : none;
         next.high = step + 1 < servoCount && framePulsing ? pinOf[step + 1] : none;
         ++step;
-        return;
+    } else {
+        edgeAt = frameStart + frameTicks;
+        for (uint8_t i = 0; i < servoCount; ++i) {
+            frameTicksOf[i] = pendingTicks[i];
+        }
+        framePulsing = pulsing;
+        widthsTaken = true;
+        next.low = none;
+        next.high = framePulsing ? pinOf[0] : none;
+        step = 0;
     }
-    OCR1A = frameStart + frameTicks;
-    for (uint8_t i = 0; i < servoCount; ++i) {
-        frameTicksOf[i] = pendingTicks[i];
-    }
-    framePulsing = pulsing;
-    widthsTaken = true;
-    next.low = none;
-    next.high = framePulsing ? pinOf[0] : none;
-    step = 0;
+    OCR1A = edgeAt - guardTicks;
 }
 
 } // namespace
@@ -83,7 +90,8 @@ void begin(const BoardPin (&pins)[servoCount]) {
     next = {none, none};
     TCCR1A = 0;         // normal mode, pins not driven by the timer
     TCCR1B = _BV(CS11); // 16 MHz / 8: 0.5 µs ticks
-    OCR1A = TCNT1 + ticksPerMs;
+    edgeAt = TCNT1 + ticksPerMs;
+    OCR1A = edgeAt - guardTicks;
     TIFR1 = _BV(OCF1A) | _BV(OCF1B);
     TIMSK1 = _BV(OCIE1A);
 }
@@ -178,6 +186,11 @@ bool news() {
 using namespace arm::servoTimer;
 
 ISR(TIMER1_COMPA_vect) {
+    // Matched guardTicks early: wait for the edge's tick. The low byte is
+    // enough, and a signed difference lets a late arrival through at once.
+    const uint8_t at = static_cast<uint8_t>(edgeAt);
+    while (static_cast<int8_t>(static_cast<uint8_t>(TCNT1L - at)) < 0) {
+    }
     *servoPort = (*servoPort & ~next.low) | next.high;
     afterEdge();
 }

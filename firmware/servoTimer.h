@@ -3,9 +3,10 @@
 // Timer1 drives the four servo signals and keeps the firmware's time. It
 // counts 0.5 µs ticks in normal mode, free running; compare A interrupts
 // raise and lower the pins: each 20 ms frame gives one servo's pulse after
-// another, the next rising as the last falls. The interrupt makes both edges
-// with one store before anything else, so every width is exact to the tick. Compare B wakes
-// the main loop at a chosen moment.
+// another, the next rising as the last falls. The interrupt comes a little
+// early and makes both edges with one store on the edge's tick, so every
+// width is exact to the tick even while the serial line is busy. Compare B
+// wakes the main loop at a chosen moment.
 #include "configTypes.h"
 
 #include <stdint.h>

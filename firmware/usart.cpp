@@ -1,5 +1,6 @@
 #include "usart.h"
 
+#include "receivedByte.h"
 #include "ringBuffer.h"
 
 #include <avr/interrupt.h>
@@ -17,6 +18,8 @@ constexpr uint16_t divisor = F_CPU / (16 * baud) - 1;
 
 RingBuffer<64> received;
 RingBuffer<64> toSend;
+
+static_assert(receiveErrorBits == (_BV(FE0) | _BV(DOR0) | _BV(UPE0)), "UCSR0A's error flags");
 
 } // namespace
 
@@ -59,8 +62,10 @@ void write(const char* bytes, uint8_t count) {
 // A byte that finds the queue full is lost: the panel never sends that much
 // unanswered.
 ISR(USART_RX_vect) {
+    // The flags first: reading UDR0 moves the receive buffer on.
+    const uint8_t status = UCSR0A;
     const uint8_t byte = UDR0;
-    arm::usart::received.put(byte);
+    arm::usart::received.put(arm::usart::receivedByte(status, byte));
 }
 
 ISR(USART_UDRE_vect) {

@@ -16,7 +16,7 @@ void copyBytes(const char* from, uint8_t n, char* to) {
 
 ControllerSchedule::ControllerSchedule(const ScheduleSettings& settings)
     : settings(settings), waiting(),
-      active(), current{settings.startPose, settings.startPose, 0, 0}, events() {}
+      active(), current{settings.startPose, settings.startPose, 0, 0} {}
 
 void ControllerSchedule::receive(const char* bytes, size_t n, uint32_t now) {
     for (size_t i = 0; i < n; ++i) {
@@ -44,7 +44,7 @@ void ControllerSchedule::accept(const char* frame, uint8_t length, uint32_t now)
         return;
     }
     if (!running) {
-        start(taken, now);
+        start(taken, firstStep(now));
         return;
     }
     waiting[(queueHead + queueLength) % frameQueueCapacity] = taken;
@@ -59,6 +59,10 @@ void ControllerSchedule::start(const QueuedFrame& frame, uint32_t at) {
     current.to = reached;
     current.start = at;
     current.durationMs = motionTimeMs(current.from, reached, settings.speedMilliDegPerS);
+    if (settings.stepMs > 0) {
+        const uint32_t steps = (current.durationMs + settings.stepMs - 1) / settings.stepMs;
+        current.durationMs = steps * settings.stepMs;
+    }
     active = frame;
     ackDue = true;
     running = true;
@@ -67,6 +71,18 @@ void ControllerSchedule::start(const QueuedFrame& frame, uint32_t at) {
         event->reached = reached;
         event->stopped = stoppedJoints;
     }
+}
+
+uint32_t ControllerSchedule::firstStep(uint32_t now) const {
+    const uint32_t step = settings.stepMs;
+    if (step == 0) {
+        return now;
+    }
+    // Steps are the multiples of stepMs in the caller's clock. Across its
+    // wrap, after 49 days, the phase may slip: one uneven first step.
+    const uint32_t ahead = now + step;
+    const uint32_t into = ahead % step;
+    return into == 0 ? ahead : ahead + (step - into);
 }
 
 size_t ControllerSchedule::due(uint32_t now, char* out, size_t capacity) {
@@ -100,8 +116,9 @@ size_t ControllerSchedule::due(uint32_t now, char* out, size_t capacity) {
             const QueuedFrame next = waiting[queueHead];
             queueHead = static_cast<uint8_t>((queueHead + 1) % frameQueueCapacity);
             --queueLength;
-            // From the moment the last one ended, however late the caller.
-            start(next, end);
+            // From the moment the last one ended, however late the caller;
+            // in steps, from the first step it can still carry.
+            start(next, firstStep(end));
         }
     }
     return written;
@@ -136,28 +153,21 @@ void ControllerSchedule::recordDropped(uint32_t now) {
 }
 
 Event* ControllerSchedule::record(Event::Kind kind, uint32_t at) {
-    if (eventLength == eventQueueCapacity) {
-        if (lost < UINT16_MAX) {
+    Event* event = events.push();
+    if (event == nullptr) {
+        if (eventQueueCapacity > 0 && lost < UINT16_MAX) {
             ++lost;
         }
         return nullptr;
     }
-    Event& event = events[(eventHead + eventLength) % eventQueueCapacity];
-    ++eventLength;
-    event = Event{};
-    event.kind = kind;
-    event.at = at;
-    return &event;
+    *event = Event{};
+    event->kind = kind;
+    event->at = at;
+    return event;
 }
 
 bool ControllerSchedule::takeEvent(Event& event) {
-    if (eventLength == 0) {
-        return false;
-    }
-    event = events[eventHead];
-    eventHead = static_cast<uint8_t>((eventHead + 1) % eventQueueCapacity);
-    --eventLength;
-    return true;
+    return events.pop(event);
 }
 
 } // namespace protocol

@@ -8,6 +8,7 @@
 // with "done" when the motion ends. Frames that arrive during a motion wait
 // in a bounded queue and are answered in order, each once the one before is
 // done; a frame that finds the queue full is dropped unanswered.
+#include "eventRing.h"
 #include "frame.h"
 #include "frameReader.h"
 #include "jointLimits.h"
@@ -20,8 +21,12 @@ namespace protocol {
 
 constexpr uint8_t frameQueueCapacity = 8;
 // Enough for what one byte received, or one due() of dueCapacity, can
-// cause: a caller that takes the events after each loses none.
-constexpr uint8_t eventQueueCapacity = 4;
+// cause: a caller that takes the events after each loses none. A caller that
+// never takes them builds the schedule with PROTOCOL_EVENT_CAPACITY 0.
+#ifndef PROTOCOL_EVENT_CAPACITY
+#define PROTOCOL_EVENT_CAPACITY 4
+#endif
+constexpr uint8_t eventQueueCapacity = PROTOCOL_EVENT_CAPACITY;
 // Enough for due() to hand out one acknowledgement and one "done".
 constexpr size_t dueCapacity = longFrameLength + doneLength;
 
@@ -29,6 +34,15 @@ struct ScheduleSettings {
     uint32_t speedMilliDegPerS;
     JointLimits limits;
     Joints startPose;
+    // The caller's step in ms, for a caller that moves in steps and works out
+    // each step's pose a step ahead (the firmware: a servo frame). A motion
+    // then starts on the first multiple of stepMs at least a step after it
+    // was accepted or, waiting, the last one ended: the first step the caller
+    // can still carry. It lasts
+    // whole steps: its first step is no larger than the others, and "done"
+    // leaves as the step that reaches the pose begins. 0: motions start as
+    // they are accepted and run by the millisecond.
+    uint32_t stepMs = 0;
 };
 
 constexpr ScheduleSettings defaultSettings{90000, noLimits, restPose};
@@ -87,6 +101,8 @@ class ControllerSchedule {
 
     void accept(const char* frame, uint8_t length, uint32_t now);
     void start(const QueuedFrame& frame, uint32_t at);
+    // When a motion accepted at now starts.
+    uint32_t firstStep(uint32_t now) const;
     void recordDropped(uint32_t now);
     // Null when the queue is full.
     Event* record(Event::Kind kind, uint32_t at);
@@ -101,9 +117,7 @@ class ControllerSchedule {
     bool ackDue = false;
     bool running = false;
     Motion current;
-    Event events[eventQueueCapacity];
-    uint8_t eventHead = 0;
-    uint8_t eventLength = 0;
+    EventRing<Event, eventQueueCapacity> events;
     uint16_t lost = 0;
 };
 

@@ -11,13 +11,15 @@ namespace arm {
 namespace config {
 
 // Servo signal pins (D8, D9, D10, D11 on a Uno or a Nano). All four on one of
-// D2..D7, D8..D13 or A0..A5 (14..19), so that their edges are exact.
+// D2..D7, D8..D12 or A0..A5 (14..19), so that their edges are exact; never
+// D0 and D1 (the serial line) nor D13 (the bootloader blinks its LED there).
 constexpr BoardPin pins[4] = {8, 9, 10, 11};
 
 // Pulse width in microseconds at two values in degrees, per joint. Found by
 // sending each of the two values and turning the number until the joint
-// stands there (README, "Building the arm"). Widths outside
-// shortestPulseMicros..longestPulseMicros are never sent.
+// stands there (docs/building-the-arm.md). Widths outside
+// shortestPulseMicros..longestPulseMicros are never sent; those two lie
+// within 400..2600, what hobby servos take.
 constexpr Calibration calibration[4] = {
     {0, 600, 180, 2400}, // base
     {0, 600, 180, 2400}, // shoulder
@@ -27,18 +29,19 @@ constexpr Calibration calibration[4] = {
 constexpr uint16_t shortestPulseMicros = 500;
 constexpr uint16_t longestPulseMicros = 2500;
 
-// Each joint's travel in degrees; a value beyond it is acknowledged and the
-// joint stops at the end of its range. A servo's travel is 0..180.
+// Each joint's travel in degrees, {low, high}; a value beyond it is
+// acknowledged and the joint stops at the end of its range. No pulse ever
+// goes beyond it. A servo's travel is 0..180.
 constexpr Range limits[4] = {{0, 180}, {0, 180}, {0, 180}, {0, 180}};
 
-// Degrees per second of the joint that moves furthest; the others arrive
-// with it.
+// Degrees per second of the joint that moves furthest, 1..1800; the others
+// arrive with it.
 constexpr uint16_t speedDegPerS = 90;
 
-// Where the arm is taken to stand at power-up, in degrees: no servo gets a
-// pulse until the first frame, and the first motion sets off from here. Leave
-// the arm in this pose before switching off (send it from the panel), and it
-// starts without a jump.
+// Where the arm is taken to stand at power-up, in degrees, within the limits:
+// no servo gets a pulse until the first frame, and the first motion sets off
+// from here. Leave the arm in this pose before switching off (send it from
+// the panel: Zero sends the default one), and it starts without a jump.
 constexpr int16_t parkedPose[4] = {0, 0, 0, 160};
 
 } // namespace config

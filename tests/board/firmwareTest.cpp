@@ -22,6 +22,17 @@ double microsAt(double degrees) {
     return 600 + 10 * degrees;
 }
 
+// How long after the frame's last stop bit "done" leaves for a motion of
+// motionMs: the motion starts with the first servo frame that can carry it,
+// 20 to 40 ms on, and lasts whole 20 ms frames; "done" leaves as the frame
+// that reaches the pose begins.
+void expectDoneAfter(uint64_t arrived, uint64_t doneAt, double motionMs, const std::string& what) {
+    const double whole = std::ceil(motionMs / frameMs - 1e-9) * frameMs;
+    const double tookMs = cyclesToMicros(doneAt - arrived) / 1000.0;
+    EXPECT_GE(tookMs, whole + frameMs) << what;
+    EXPECT_LE(tookMs, whole + 2 * frameMs + 1) << what;
+}
+
 std::string frameOf(int base, int shoulder, int elbow, int gripper) {
     char text[64];
     std::snprintf(text, sizeof text, "%03d%03d%03d%03d", base + 360, shoulder, elbow, gripper);
@@ -84,7 +95,7 @@ TEST_F(Firmware, DoneWhenTheMotionIsOverAndNothingMovesAfter) {
     const std::string frame = frameOf(0, 97, 90, 160);
     const uint64_t arrived = moveTo(frame);
     const uint64_t doneAt = run.sentAt(frame.size());
-    EXPECT_NEAR(cyclesToMicros(doneAt - arrived) / 1000.0, 1077.8, 2.0);
+    expectDoneAfter(arrived, doneAt, 1077.8, frame);
     ASSERT_TRUE(run.runMs(1000));
     EXPECT_EQ(run.text(), frame + "done");
     const double final[] = {microsAt(0), microsAt(97), microsAt(90), microsAt(160)};
@@ -151,7 +162,7 @@ TEST_F(Firmware, PulsesRampAtTheSpeedEveryTwentyMilliseconds) {
 }
 
 TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
-    // Frames that keep the arm where it is, one every 100 ms for 5 s: the
+    // Frames that keep the arm where it is, one every 150 ms for 7.5 s: the
     // receiving and answering must not move an edge by more than a tick,
     // which a servo would hunt on.
     const std::string frame = frameOf(90, 90, 90, 90);
@@ -159,9 +170,11 @@ TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
     moveTo(frame);
     ASSERT_TRUE(run.runMs(100));
     const uint64_t from = run.board.now();
+    // Each is answered before the next: its shortest motion (100 ms) starts
+    // with the first servo frame that can carry it, 20 to 40 ms on.
     for (int i = 0; i < 50; ++i) {
         run.send(frame);
-        ASSERT_TRUE(run.runMs(100));
+        ASSERT_TRUE(run.runMs(150));
     }
     ASSERT_TRUE(run.runMs(200));
     EXPECT_EQ(run.text().size(), 51 * (frame.size() + 4));
@@ -170,6 +183,57 @@ TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
         ASSERT_GT(held.size(), 240u);
         for (const BoardPulse& p : held) {
             ASSERT_NEAR(p.micros(), microsAt(90), 0.5) << "joint " << joint << " at " << p.rise;
+        }
+    }
+}
+
+TEST_F(Firmware, WidthsStayExactWhileFramesStreamBackToBack) {
+    // Frames back to back for 3 s, the echo and "done" going out meanwhile:
+    // the serial interrupts must not hold off an edge by a tick.
+    const std::string frame = frameOf(90, 90, 90, 90);
+    ASSERT_TRUE(run.runMs(50));
+    moveTo(frame);
+    ASSERT_TRUE(run.runMs(100));
+    const uint64_t from = run.board.now();
+    std::string stream;
+    for (int i = 0; i < 250; ++i) {
+        stream += frame;
+    }
+    run.send(stream);
+    while (run.board.sendBacklog() > 0) {
+        ASSERT_TRUE(run.runMs(10));
+    }
+    ASSERT_TRUE(run.board.runUntil(run.board.lastByteArrival()));
+    EXPECT_GT(run.text().size(), 20 * (frame.size() + 4)) << "answered meanwhile";
+    for (int joint = 0; joint < 4; ++joint) {
+        const std::vector<BoardPulse> held = run.pulsesOf(joint, from);
+        ASSERT_GT(held.size(), 140u);
+        for (const BoardPulse& p : held) {
+            ASSERT_NEAR(p.micros(), microsAt(90), 0.5) << "joint " << joint << " at " << p.rise;
+        }
+    }
+}
+
+TEST_F(Firmware, NoStepOfAMotionIsLargerThanTheSteadyOne) {
+    // The frame arrives at every phase of the servo frame: the motion's first
+    // step is never a catch-up. At 90°/s a frame's step is 1.8° (18 µs).
+    for (int phaseMs = 0; phaseMs < 20; phaseMs += 3) {
+        FirmwareRun fresh;
+        ASSERT_TRUE(fresh.runMs(50));
+        fresh.send(frameOf(0, 45, 0, 160));
+        ASSERT_TRUE(fresh.runUntilSent("done", 3000));
+        ASSERT_TRUE(fresh.runMs(100 + phaseMs));
+        const uint64_t arrived = fresh.send(frameOf(0, 135, 90, 160)); // 1 s
+        ASSERT_TRUE(fresh.runMs(1300));
+        const std::vector<BoardPulse> shoulder = fresh.pulsesOf(1, arrived);
+        const std::vector<BoardPulse> elbow = fresh.pulsesOf(2, arrived);
+        ASSERT_GT(shoulder.size(), 60u);
+        EXPECT_EQ(shoulder.back().micros(), microsAt(135));
+        for (size_t i = 1; i < shoulder.size(); ++i) {
+            EXPECT_LE(shoulder[i].micros() - shoulder[i - 1].micros(), 18.0 + 0.5)
+                << "phase " << phaseMs << " ms, frame " << i;
+            EXPECT_GE(shoulder[i].micros() - shoulder[i - 1].micros(), 0) << phaseMs;
+            EXPECT_LE(elbow[i].micros() - elbow[i - 1].micros(), 18.0 + 0.5) << phaseMs;
         }
     }
 }
@@ -244,8 +308,7 @@ TEST_F(Firmware, ThirteenDigitFramesAndValuesBeyondALimitStopAtTheLimit) {
         ASSERT_TRUE(fresh.runMs(50));
         const uint64_t arrived = fresh.send(c.frame);
         ASSERT_TRUE(fresh.runUntilSent(c.frame + "done", 3000)) << c.frame << ": " << fresh.text();
-        EXPECT_NEAR(cyclesToMicros(fresh.sentAt(c.frame.size()) - arrived) / 1000, c.motionMs, 2)
-            << c.frame;
+        expectDoneAfter(arrived, fresh.sentAt(c.frame.size()), c.motionMs, c.frame);
         ASSERT_TRUE(fresh.runMs(3 * frameMs));
         const std::vector<double> widths = fresh.latestMicros();
         for (int joint = 0; joint < 4; ++joint) {
@@ -269,7 +332,7 @@ TEST(UsersArm, ItsCalibrationLimitsSpeedAndParkedPoseAreTheOnesUsed) {
     const std::string frame = frameOf(45, 170, 120, 135);
     const uint64_t arrived = run.send(frame);
     ASSERT_TRUE(run.runUntilSent(frame + "done", 3000)) << run.text();
-    EXPECT_NEAR(cyclesToMicros(run.sentAt(frame.size()) - arrived) / 1000, 1666.7, 2);
+    expectDoneAfter(arrived, run.sentAt(frame.size()), 1666.7, frame);
     // The first pulses start near the parked pose: within three frames of
     // the shoulder's 0.9° (9 µs) a frame.
     EXPECT_NEAR(run.pulsesOf(1).front().micros(), 1500, 3 * 9.0);

@@ -23,6 +23,8 @@ BUILD = os.environ.get("TALLOMIR_BUILD", os.path.join(os.path.dirname(__file__),
 PANEL = os.environ.get("TALLOMIR_PANEL", os.path.join(BUILD, "tallomir"))
 ARMSIM = os.environ.get("TALLOMIR_ARMSIM", os.path.join(BUILD, "tallomir-armsim"))
 BOARD = os.environ.get("TALLOMIR_BOARD", os.path.join(BUILD, "tallomir-board"))
+# The firmware the board runs; unset, the one of build-avr.
+BOARD_HEX = os.environ.get("TALLOMIR_BOARD_HEX")
 WMCLOSE = os.environ.get("TALLOMIR_WMCLOSE", os.path.join(BUILD, "tests/system/wmclose"))
 COMPORT = os.path.join(os.path.dirname(__file__), "../../tools/comPort.sh")
 
@@ -245,7 +247,9 @@ class Board(LoggedProcess):
     per motion) is kept in a file."""
 
     def __init__(self, test, workdir, options=("--pulses",)):
-        super().__init__(test, BOARD, os.path.join(workdir, "board.log"), options, "the board")
+        hex_options = ["--hex", BOARD_HEX] if BOARD_HEX else []
+        super().__init__(test, BOARD, os.path.join(workdir, "board.log"),
+                         hex_options + list(options), "the board")
 
     def motions(self):
         """The log's motion lines, without --pulses."""

@@ -143,6 +143,47 @@ TEST(ControllerSchedule, AnswersAsTheTableSays) {
     }
 }
 
+TEST(ControllerSchedule, InStepsAMotionStartsWithTheFirstStepItCanCarryAndLastsWholeSteps) {
+    // 20 ms steps, worked out a step ahead (the firmware's servo frames): a
+    // motion starts on the first multiple of 20 at least 20 ms on, and "done"
+    // leaves as the step that reaches the pose begins. The echo stays at once.
+    struct Case {
+        const char* name;
+        std::vector<Arrival> arrivals;
+        std::string sent;
+        std::string motions; // "start:motion to ..." of each motion
+    };
+    const std::string pole = "360097090160"; // 1078 ms: 54 steps, 1080 ms
+    const std::string zero = "360000000160";
+    const std::vector<Case> cases{
+        {"on a step", {{0, pole}}, "0:" + pole + " 1100:done ", "20"},
+        {"just after one", {{1, pole}}, "1:" + pole + " 1120:done ", "40"},
+        {"just before the next", {{19, pole}}, "19:" + pole + " 1120:done ", "40"},
+        {"the next", {{20, pole}}, "20:" + pole + " 1120:done ", "40"},
+        {"the shortest motion is whole steps too", {{7, zero}}, "7:" + zero + " 140:done ", "40"},
+        {"a waiting frame sets off a step after the last is done",
+         {{3, pole}, {50, zero}},
+         "3:" + pole + " 1120:done" + zero + " 2220:done ",
+         "40 1140"},
+    };
+    for (const Case& c : cases) {
+        protocol::ScheduleSettings chosen = settings();
+        chosen.stepMs = 20;
+        ControllerSchedule schedule(chosen);
+        const Transcript got = run(schedule, c.arrivals);
+        EXPECT_EQ(got.sent, c.sent) << c.name;
+        std::string motions;
+        for (size_t at = got.events.find(":motion to"); at != std::string::npos;
+             at = got.events.find(":motion to", at + 1)) {
+            const size_t from = got.events.rfind(';', at);
+            motions += (motions.empty() ? "" : " ") +
+                       got.events.substr(from == std::string::npos ? 0 : from + 1,
+                                         at - (from == std::string::npos ? 0 : from + 1));
+        }
+        EXPECT_EQ(motions, c.motions) << c.name << ": " << got.events;
+    }
+}
+
 TEST(ControllerSchedule, EventsTellWhatWasReceivedDroppedAndSent) {
     ControllerSchedule schedule(settings());
     const Transcript got = run(schedule, {{0, "36x0"}, {5, "9"}, {40, "360097090160"}});
