@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jointLimits.h"
-#include "view/viewCamera.h"
+#include "jointText.h"
+#include "viewCamera.h"
 
 #include <string>
 

@@ -13,7 +13,6 @@
 #ifdef BOARD_VIEW
 #include "armState.h"
 #include "armView.h"
-#include "options.h"
 #include "simClock.h"
 #endif
 
@@ -200,7 +199,7 @@ int main(int argc, char** argv) {
         status = simulate(board, line, feed);
         finished = true;
     });
-    ArmView view(SimOptions{}, arm);
+    ArmView view(ViewSetup{}, arm);
     if (view.open()) {
         view.run(finished);
     } else {

@@ -10,7 +10,7 @@ std::string PulseLog::line(const BoardPulse& pulse) {
     }
     lastWidth[pulse.joint] = pulse.widthCycles;
     char text[80];
-    std::snprintf(text, sizeof text, "pulse %s %.1f %.6f", protocol::jointNames[pulse.joint], pulse.micros(),
-                  EmulatedBoard::seconds(pulse.rise));
+    std::snprintf(text, sizeof text, "pulse %s %.1f %.6f", protocol::jointNames[pulse.joint],
+                  pulse.micros(), EmulatedBoard::seconds(pulse.rise));
     return text;
 }

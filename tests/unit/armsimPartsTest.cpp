@@ -5,7 +5,7 @@
 #include "armState.h"
 #include "controller.h"
 #include "eventLog.h"
-#include "jointLimits.h"
+#include "jointText.h"
 #include "options.h"
 #include "protocol/wrapTime.h"
 #include "viewCamera.h"

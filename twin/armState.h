@@ -1,8 +1,8 @@
 #pragma once
 
+#include "armGeometry.h"
 #include "protocol/jointLimits.h"
 #include "protocol/motion.h"
-#include "view/armGeometry.h"
 
 #include <array>
 #include <cstdint>
