@@ -2,6 +2,7 @@
 #include "captured.h"
 #include "fakeRaylib.h"
 #include "fileText.h"
+#include "madeUpClock.h"
 #include "programFolders.h"
 #include "scriptedController.h"
 
@@ -295,6 +296,7 @@ TEST(FrameLoopOnTheWire, PoleAndZeroSendTheirPosturesAndPrintTheReply) {
     } cases[] = {{"Pole", "360097090160"}, {"Zero", "360000000160"}};
     for (const Case& c : cases) {
         ScriptedController controller(ControllerScript().receive(c.frame).send(c.frame));
+        MadeUpClock clock;
         const Outcome run = runFrames({layout.click(c.button)}, controller.device());
         EXPECT_EQ(controller.finish(), "") << c.button;
         EXPECT_EQ(controller.written(), c.frame) << c.button;
@@ -320,6 +322,7 @@ TEST(FrameLoopOnTheWire, PlaySendsTheLoadedProgramLineByLine) {
     const ProgramFolders folders;
     writeFile(folders.program("arm"), "360 097 090 160\n405 090 005 160\n");
     ScriptedController controller(ControllerScript().moves("360097090160").moves("405090005160"));
+    MadeUpClock clock;
     const Outcome run =
         runFrames(joined({layout.type(layout.boxBy("Play", false), "arm"),
                           {layout.click("Load"), layout.click("Play"), fake::Frame{}}}),
