@@ -5,7 +5,8 @@
 #include <cstdio>
 
 std::string PulseLog::line(const BoardPulse& pulse) {
-    if (pulse.joint < 0 || pulse.joint >= 4 || lastWidth[pulse.joint] == pulse.widthCycles) {
+    if (pulse.joint < 0 || pulse.joint >= protocol::jointCount ||
+        lastWidth[pulse.joint] == pulse.widthCycles) {
         return "";
     }
     lastWidth[pulse.joint] = pulse.widthCycles;

@@ -5,6 +5,8 @@
 // timer's 0.5 µs and the simulated time of the pulse's rise.
 #include "emulatedBoard.h"
 
+#include "protocol/joints.h"
+
 #include <string>
 
 class PulseLog {
@@ -13,5 +15,5 @@ class PulseLog {
     std::string line(const BoardPulse& pulse);
 
   private:
-    uint32_t lastWidth[4] = {};
+    uint32_t lastWidth[protocol::jointCount] = {};
 };

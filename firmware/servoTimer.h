@@ -7,6 +7,7 @@
 // with one store before anything else, so every width is exact to the tick. Compare B wakes
 // the main loop at a chosen moment.
 #include "configTypes.h"
+#include "servoFrame.h"
 
 #include <stdint.h>
 
@@ -14,8 +15,6 @@ namespace arm {
 namespace servoTimer {
 
 constexpr uint8_t servoCount = 4;
-constexpr uint16_t frameTicks = 40000; // 20 ms
-constexpr uint32_t frameMs = 20;
 
 // No pulses yet: the pins are driven low from here on. All four are on one
 // port.
