@@ -2,11 +2,13 @@
 // an emulated ATmega328P, paced to the wall clock, its serial line on a
 // pseudo-terminal. Prints the device path as its first line, then a line
 // each time a servo's pulse width changes. With --view it also shows the arm
-// where the pulses put it, in the simulator's 3D view.
+// where the pulses put it, in the same 3D view as the simulator's.
+#include "echoTarget.h"
 #include "emulatedBoard.h"
 #include "ptyBridge.h"
 #include "pulseLog.h"
 #include "pulsePose.h"
+#include "servoFrame.h"
 
 #include "protocol/frameReader.h"
 
@@ -52,11 +54,23 @@ class ViewFeed {
         }
     }
 
-    // Each frame's pose reached over the 20 ms the servos take to get it.
+    // The firmware's echoes: where the arm is going.
+    void replyBytes(const std::string& bytes) {
+        protocol::Joints target;
+        protocol::StoppedJoints stopped;
+        for (char byte : bytes) {
+            if (echoes.take(byte, target, stopped) && arm) {
+                arm->aim(target, stopped);
+            }
+        }
+    }
+
+    // Each servo frame's pose reached over the frame the servos take to get
+    // it.
     void pulse(const BoardPulse& pulse) {
         protocol::Joints pose;
         if (arm && poses.take(pulse, pose)) {
-            arm->startMotion({shown, pose, simMillis(), 20}, 0);
+            arm->follow({shown, pose, simMillis(), arm::servoTimer::frameMs});
             shown = pose;
         }
     }
@@ -64,11 +78,13 @@ class ViewFeed {
   private:
     ArmState* arm;
     protocol::FrameReader frames;
+    EchoTarget echoes;
     PulsePose poses;
     protocol::Joints shown = protocol::restPose;
 #else
     explicit ViewFeed(std::nullptr_t) {}
     void lineBytes(const std::string&) {}
+    void replyBytes(const std::string&) {}
     void pulse(const BoardPulse&) {}
 #endif
 };
@@ -145,6 +161,7 @@ int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view) {
     Pacer pacer(board, line, view);
     board.every(boardHz / 1000, [&] {
         if (!out.empty()) {
+            view.replyBytes(out);
             line.write(out);
             out.clear();
         }
