@@ -35,7 +35,8 @@ uint32_t nowMs();
 // Wakes the main loop at the given time if it falls within the next frame
 // or so; later times are looked at again at the next frame's start.
 void wakeAt(uint32_t ms);
-bool takeWake();
+// Clears a wake-up that came, so that news() waits for the next one.
+void takeWake();
 
 // A wake-up or a want of widths not yet taken.
 bool news();
