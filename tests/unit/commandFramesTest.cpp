@@ -50,14 +50,15 @@ TEST(CommandActions, PosturePrintsAtMostTwelveBytesOfTheReply) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ControllerScript script;
-        script.receive(c.frame);
-        if (!c.reply.empty()) {
-            script.send(c.reply);
-        }
-        ScriptedController controller(script);
+        ScriptedController controller(ControllerScript().receive(c.frame));
         SerialPort serial(controller.device());
+        // The controller answers within the posture's pause.
         MadeUpClock clock;
+        clock.onPause = [&](milliseconds) {
+            if (!c.reply.empty()) {
+                EXPECT_TRUE(controller.queue(c.reply));
+            }
+        };
         Captured out(std::cout);
         Captured err(std::cerr);
         ASSERT_TRUE(serial.open());
@@ -82,7 +83,6 @@ TEST(CommandActions, PoleSendAndTheQueueNothingClears) {
         ControllerScript().receive(pole).send(pole).send("done").receive(sent).send(sent).send(
             "done"));
     SerialPort serial(controller.device());
-    MadeUpClock clock;
     Captured out(std::cout);
     Captured err(std::cerr);
     ASSERT_TRUE(serial.open());

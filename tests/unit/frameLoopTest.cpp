@@ -296,7 +296,6 @@ TEST(FrameLoopOnTheWire, PoleAndZeroSendTheirPosturesAndPrintTheReply) {
     } cases[] = {{"Pole", "360097090160"}, {"Zero", "360000000160"}};
     for (const Case& c : cases) {
         ScriptedController controller(ControllerScript().receive(c.frame).send(c.frame));
-        MadeUpClock clock;
         const Outcome run = runFrames({layout.click(c.button)}, controller.device());
         EXPECT_EQ(controller.finish(), "") << c.button;
         EXPECT_EQ(controller.written(), c.frame) << c.button;

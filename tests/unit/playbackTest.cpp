@@ -201,10 +201,11 @@ TEST_F(PlaybackTest, DoneInTheAcknowledgementReadCountsOnlyAfterTheEcho) {
          ControllerScript().receive(frame1).send(frame1 + "\r\nxydone"), frame1 + "\n",
          played(frame1, frame1 + "\r\nxydone"), ""},
         // Left over from an earlier Send: the first waypoint still waits
-        // for its own "done".
-        {"queued before the playback, before the echo", frame2 + "done",
-         ControllerScript().receive(frame1).send(frame1).pause().quiet().send("done").moves(frame2),
-         program2, played(frame1, frame2 + "done" + frame1) + played(frame2, frame2), ""},
+        // for its own "done". The echo is queued behind it, so that it
+        // surely shares the read however slowly the controller answers.
+        {"queued before the playback, before the echo", frame2 + "done" + frame1,
+         ControllerScript().receive(frame1).pause().quiet().send("done").moves(frame2), program2,
+         played(frame1, frame2 + "done" + frame1) + played(frame2, frame2), ""},
         // The echo is queued too, so that it surely shares the read.
         {"queued from an earlier Send of the same frame", frame1 + "done" + frame1,
          ControllerScript().receive(frame1).pause().quiet().send("done").moves(frame2), program2,
