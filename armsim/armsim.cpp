@@ -2,11 +2,11 @@
 // given device), for the demo and the tests. Prints the device path as its
 // first line, then one line per event. With --view it also shows the arm.
 #include "armState.h"
+#include "armView.h"
 #include "controller.h"
 #include "eventLog.h"
 #include "line.h"
 #include "options.h"
-#include "view/armView.h"
 
 #include <atomic>
 #include <csignal>
@@ -48,7 +48,9 @@ int runWithView(const SimOptions& options, Controller& controller, ArmState& arm
         status = controller.run(stopRequested);
         finished = true;
     });
-    ArmView view(options, arm);
+    ViewSetup setup;
+    setup.camera = options.camera;
+    ArmView view(setup, arm);
     if (view.open()) {
         view.run(finished);
         if (!finished) {

@@ -1,7 +1,7 @@
 #include "controller.h"
 
 #include "eventLog.h"
-#include "jointLimits.h"
+#include "jointText.h"
 #include "protocol/wrapTime.h"
 #include "simClock.h"
 

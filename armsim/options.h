@@ -1,13 +1,14 @@
 #pragma once
 
-#include "jointLimits.h"
-#include "view/viewCamera.h"
+#include "jointText.h"
+#include "protocol/controllerSchedule.h"
+#include "viewCamera.h"
 
 #include <string>
 
 // How the simulated controller behaves, as chosen on its command line.
 struct SimOptions {
-    double speedDegPerS = 90.0;
+    double speedDegPerS = protocol::defaultSpeedDegPerS;
     bool silent = false;    // never answer
     bool noDone = false;    // acknowledge, never "done"
     bool splitDone = false; // "do", a pause, "ne"

@@ -10,7 +10,11 @@
 //   - the worst pulse against its calibrated width with frames streaming
 //     back to back (against the tick);
 //   - a motion's first step against its steady step.
+#include "armConfig.h"
 #include "firmwareRun.h"
+#include "servoFrame.h"
+
+#include "protocol/frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +26,17 @@
 namespace {
 
 constexpr double tickMicros = 0.5;
-constexpr double frameMsNominal = 20.0;
-constexpr double speedDegPerS = 90.0;
+constexpr double frameMsNominal = arm::servoTimer::frameMs;
+constexpr double speedDegPerS = arm::config::speedDegPerS;
+const std::string done = protocol::doneReply;
 
 std::string frameOf(const int (&v)[4]) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%03d%03d%03d%03d", v[0] + 360, v[1], v[2], v[3]);
-    return text;
+    protocol::Joints joints;
+    for (uint8_t j = 0; j < protocol::jointCount; ++j) {
+        joints.value[j] = static_cast<int16_t>(v[j]);
+    }
+    const protocol::FieldsText frame = protocol::encodeFrame(joints);
+    return std::string(frame.text, frame.length);
 }
 
 double calibratedMicros(double degrees) {
@@ -68,7 +76,7 @@ bool motions(Spread& latency, Spread& doneLate, Spread& widthError, double& byte
         const std::string frame = frameOf(pose);
         const size_t start = run.sent.size();
         const uint64_t arrived = run.send(frame);
-        if (!run.runUntilSent(frame + "done", 3000) || !run.runMs(60)) {
+        if (!run.runUntilSent(frame + done, 3000) || !run.runMs(60)) {
             return fail("no answer");
         }
         latency.add(cyclesToMicros(run.sentAt(start) - arrived));
@@ -103,7 +111,7 @@ bool steadiness(bool framesArriving, Steadiness& seen) {
     const int pose[4] = {90, 90, 90, 90};
     const std::string frame = frameOf(pose);
     run.send(frame);
-    if (!run.runUntilSent(frame + "done", 3000) || !run.runMs(100)) {
+    if (!run.runUntilSent(frame + done, 3000) || !run.runMs(100)) {
         return fail("no answer");
     }
     const uint64_t from = run.board.now();

@@ -3,20 +3,21 @@
 // pseudo-terminal. Prints the device path as its first line, then a line
 // per motion of the servos (with --pulses: each time a servo's pulse width
 // changes). With --view it also shows the arm where the pulses put it, in
-// the simulator's 3D view.
+// the same 3D view as the simulator's.
 #include "boardOptions.h"
+#include "echoTarget.h"
 #include "emulatedBoard.h"
 #include "motionLog.h"
 #include "ptyBridge.h"
 #include "pulseLog.h"
 #include "pulsePose.h"
+#include "servoFrame.h"
 
 #include "protocol/frameReader.h"
 
 #ifdef BOARD_VIEW
 #include "armState.h"
 #include "armView.h"
-#include "options.h"
 #include "simClock.h"
 #endif
 
@@ -55,11 +56,23 @@ class ViewFeed {
         }
     }
 
-    // Each frame's pose reached over the 20 ms the servos take to get it.
+    // The firmware's echoes: where the arm is going.
+    void replyBytes(const std::string& bytes) {
+        protocol::Joints target;
+        protocol::StoppedJoints stopped;
+        for (char byte : bytes) {
+            if (echoes.take(byte, target, stopped) && arm) {
+                arm->aim(target, stopped);
+            }
+        }
+    }
+
+    // Each servo frame's pose reached over the frame the servos take to get
+    // it.
     void pulse(const BoardPulse& pulse) {
         protocol::Joints pose;
         if (arm && poses.take(pulse, pose)) {
-            arm->startMotion({shown, pose, simMillis(), 20}, 0);
+            arm->follow({shown, pose, simMillis(), arm::servoTimer::frameMs});
             shown = pose;
         }
     }
@@ -67,11 +80,13 @@ class ViewFeed {
   private:
     ArmState* arm;
     protocol::FrameReader frames;
+    EchoTarget echoes;
     PulsePose poses;
     protocol::Joints shown = protocol::restPose;
 #else
     explicit ViewFeed(std::nullptr_t) {}
     void lineBytes(const std::string&) {}
+    void replyBytes(const std::string&) {}
     void pulse(const BoardPulse&) {}
 #endif
 };
@@ -131,6 +146,7 @@ int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view, bool eachPul
     Pacer pacer(board, line, view);
     board.every(boardHz / 1000, [&] {
         if (!out.empty()) {
+            view.replyBytes(out);
             line.write(out);
             out.clear();
         }
@@ -189,7 +205,7 @@ int main(int argc, char** argv) {
         status = simulate(board, line, feed, options.pulses);
         finished = true;
     });
-    ArmView view(SimOptions{}, arm);
+    ArmView view(ViewSetup{}, arm);
     if (view.open()) {
         view.run(finished);
     } else {

@@ -93,7 +93,7 @@ bool EmulatedBoard::load(const std::string& hexPath, std::string& error) {
     uartInput = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
     avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT),
                             uartOutput, this);
-    for (int joint = 0; joint < 4; ++joint) {
+    for (int joint = 0; joint < protocol::jointCount; ++joint) {
         const arm::BoardPin pin = arm::config::pins[joint];
         pins[joint] = {this, joint, false, 0};
         avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ(arm::portLetter(pin)),

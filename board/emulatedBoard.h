@@ -5,6 +5,8 @@
 // as its UART takes them, and what it sends, and each pulse on a servo pin,
 // come out stamped with the simulated time. Time runs only inside run(), on
 // the caller's thread, which is the only one that may touch the board.
+#include "protocol/joints.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -52,8 +54,6 @@ class EmulatedBoard {
     // When the last byte given to send() has fully arrived (its stop bit
     // ended), as the UART spaces them; 0 before any.
     uint64_t lastByteArrival() const { return lastArrival; }
-    // Bytes not yet handed to the UART.
-    size_t sendBacklog() const { return toUart.size(); }
 
     // Runs the chip until cycle; false if it stopped or crashed.
     bool runUntil(uint64_t cycle);
@@ -87,7 +87,7 @@ class EmulatedBoard {
     avr_t* avr = nullptr;
     avr_uart_t* uart = nullptr;
     avr_irq_t* uartInput = nullptr;
-    PinWatch pins[4];
+    PinWatch pins[protocol::jointCount];
     std::deque<uint8_t> toUart;
     uint64_t lastArrival = 0;
     uint64_t tickPeriod = 0;

@@ -3,7 +3,7 @@
 // The emulated board's serial line on a fresh pseudo-terminal: the panel
 // opens its device, the board reads and writes the master. The device is
 // held open here too, so that the panel closing it never hangs the line up.
-// The pseudo-terminal is made as the simulator makes its own.
+// The pseudo-terminal is the twin's Line, as the simulator's is.
 #include "line.h"
 
 #include <string>

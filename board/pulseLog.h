@@ -6,6 +6,8 @@
 // simulated time of the pulse's rise.
 #include "emulatedBoard.h"
 
+#include "protocol/joints.h"
+
 #include <string>
 
 class PulseLog {
@@ -14,5 +16,5 @@ class PulseLog {
     std::string line(const BoardPulse& pulse);
 
   private:
-    uint32_t lastTicks[4] = {};
+    uint32_t lastTicks[protocol::jointCount] = {};
 };

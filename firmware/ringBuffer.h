@@ -12,8 +12,6 @@ template <uint8_t Size> class RingBuffer {
 
   public:
     bool empty() const { return head == tail; }
-    bool full() const { return uint8_t(head - tail) == Size; }
-    uint8_t count() const { return uint8_t(head - tail); }
 
     // False, and the byte is lost, when full.
     bool put(uint8_t byte) {

@@ -167,13 +167,8 @@ void wakeAt(uint32_t ms) {
     }
 }
 
-bool takeWake() {
-    bool was;
-    ATOMIC_BLOCK(ATOMIC_RESTORESTATE) {
-        was = woken;
-        woken = false;
-    }
-    return was;
+void takeWake() {
+    woken = false; // one byte: the store is whole
 }
 
 bool news() {

@@ -8,6 +8,7 @@
 // width is exact to the tick even while the serial line is busy. Compare B
 // wakes the main loop at a chosen moment.
 #include "configTypes.h"
+#include "servoFrame.h"
 
 #include <stdint.h>
 
@@ -15,8 +16,6 @@ namespace arm {
 namespace servoTimer {
 
 constexpr uint8_t servoCount = 4;
-constexpr uint16_t frameTicks = 40000; // 20 ms
-constexpr uint32_t frameMs = 20;
 
 // No pulses yet: the pins are driven low from here on. All four are on one
 // port.
@@ -37,7 +36,8 @@ uint32_t nowMs();
 // Wakes the main loop at the given time if it falls within the next frame
 // or so; later times are looked at again at the next frame's start.
 void wakeAt(uint32_t ms);
-bool takeWake();
+// Clears a wake-up that came, so that news() waits for the next one.
+void takeWake();
 
 // A wake-up or a want of widths not yet taken.
 bool news();

@@ -45,7 +45,10 @@ struct ScheduleSettings {
     uint32_t stepMs = 0;
 };
 
-constexpr ScheduleSettings defaultSettings{90000, noLimits, restPose};
+// The speed a controller moves at unless told otherwise.
+constexpr uint32_t defaultSpeedDegPerS = 90;
+
+constexpr ScheduleSettings defaultSettings{defaultSpeedDegPerS * 1000, noLimits, restPose};
 
 // What happened, for a log or a display. The bytes are a frame, or the first
 // droppedKept bytes of a dropped run.

@@ -1,10 +1,10 @@
 #include "commandFrames.h"
 
 #include "jointFields.h"
+#include "panelClock.h"
 
 #include <chrono>
 #include <iostream>
-#include <thread>
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string composeCommandFrame(int base, int shoulder, int elbow, int gripper) 
 
 void sendPosture(SerialPort& serial, const std::string& frame) {
     serial.write(frame);
-    std::this_thread::sleep_for(postureSettle);
+    panelClock::pause(postureSettle);
     std::string data = serial.read(acknowledgementSize);
     std::cout << "Received data: " << data << std::endl;
 }

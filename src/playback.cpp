@@ -1,5 +1,6 @@
 #include "playback.h"
 
+#include "panelClock.h"
 #include "protocol/frame.h"
 #include "utils.h"
 
@@ -55,7 +56,7 @@ bool holdsDone(const std::string& receivedData) {
 // Reads until "done" has come, possibly split over several reads and
 // possibly begun in what receivedData already holds. False when the line
 // failed or the time limit passed first.
-bool waitForDone(SerialPort& serial, int lineNumber, std::chrono::steady_clock::time_point deadline,
+bool waitForDone(SerialPort& serial, int lineNumber, panelClock::TimePoint deadline,
                  std::string receivedData) {
     if (holdsDone(receivedData)) {
         return true;
@@ -71,7 +72,7 @@ bool waitForDone(SerialPort& serial, int lineNumber, std::chrono::steady_clock::
                 return true;
             }
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (panelClock::now() >= deadline) {
             reportStop(lineNumber, "no 'done' came");
             return false;
         }
@@ -80,9 +81,8 @@ bool waitForDone(SerialPort& serial, int lineNumber, std::chrono::steady_clock::
 
 // Sends one frame and waits for the controller to finish it. False when the
 // playback must stop.
-bool playLine(SerialPort& serial, const std::string& lineRead, int lineNumber,
-              std::chrono::milliseconds timeLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+bool playLine(SerialPort& serial, const std::string& lineRead, int lineNumber) {
+    const auto deadline = panelClock::now() + doneTimeLimit;
     serial.write(lineRead);
     std::cout << "lineRead = " << lineRead << "\n";
     std::cout << "\n";
@@ -98,8 +98,7 @@ bool playLine(SerialPort& serial, const std::string& lineRead, int lineNumber,
 
 } // namespace
 
-void runPlayback(ProgramPanel& programPanel, SerialPort& serial,
-                 std::chrono::milliseconds timeLimit) {
+void runPlayback(ProgramPanel& programPanel, SerialPort& serial) {
     if (!programPanel.isPlayPressed) {
         return;
     }
@@ -115,7 +114,7 @@ void runPlayback(ProgramPanel& programPanel, SerialPort& serial,
             std::cerr << "Error: Line " << i << " is too short for a frame, skipped" << std::endl;
             continue;
         }
-        if (!playLine(serial, lineRead, i, timeLimit)) {
+        if (!playLine(serial, lineRead, i)) {
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "panels/gripperPanel.h"
 
 #include "layoutScale.h"
+#include "panels/gripperPreview.h"
 #include "panels/valueBox.h"
 #include "utils.h"
 
@@ -8,9 +9,6 @@ namespace {
 
 constexpr const char* presetValue = "160";
 
-// Below this the preview would cross the jaws under the pivot; it shows
-// them level instead.
-constexpr int smallestPreview = 90;
 constexpr float jawThickness = scaled(2.5);
 constexpr Color jawColor = WHITE;
 constexpr float pivotRadius = scaled(7.5);

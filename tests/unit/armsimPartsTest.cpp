@@ -5,7 +5,7 @@
 #include "armState.h"
 #include "controller.h"
 #include "eventLog.h"
-#include "jointLimits.h"
+#include "jointText.h"
 #include "options.h"
 #include "protocol/wrapTime.h"
 #include "viewCamera.h"
@@ -62,6 +62,29 @@ TEST(ArmState, TheViewFollowsTheProtocolsMotionInDegrees) {
         EXPECT_EQ(shot.target.value[protocol::gripper], 91);
         EXPECT_EQ(shot.stopped, (JointFlags{false, false, true, false}));
     }
+}
+
+// An arm seen from outside (the board): the target is what it was aimed at,
+// whatever stretch of the way it is on; a motion started from the schedule
+// aims it at the motion's end.
+TEST(ArmState, TheTargetIsTheAimNotTheStretchUnderWay) {
+    ArmState arm;
+    arm.aim({{90, 180, 45, 91}}, 0b0010);
+    arm.follow({{{0, 0, 0, 160}}, {{2, 4, 1, 158}}, 1000, 20});
+    ArmSnapshot shot = arm.snapshot(1010);
+    EXPECT_EQ(shot.target.value[protocol::shoulder], 180);
+    EXPECT_EQ(shot.target.value[protocol::gripper], 91);
+    EXPECT_FLOAT_EQ(shot.current.shoulder, 2);
+    EXPECT_TRUE(shot.moving);
+    EXPECT_EQ(shot.stopped, (JointFlags{false, true, false, false}));
+    arm.follow({{{2, 4, 1, 158}}, {{4, 8, 2, 156}}, 1020, 20});
+    shot = arm.snapshot(1040);
+    EXPECT_EQ(shot.target.value[protocol::shoulder], 180) << "the next stretch keeps the aim";
+    EXPECT_FLOAT_EQ(shot.current.shoulder, 8);
+    arm.startMotion({{{4, 8, 2, 156}}, {{10, 20, 30, 140}}, 2000, 500}, 0);
+    shot = arm.snapshot(2000);
+    EXPECT_EQ(shot.target.value[protocol::elbow], 30);
+    EXPECT_EQ(shot.stopped, JointFlags{});
 }
 
 // Fault options around the schedule's answers, with made-up times.

@@ -1,16 +1,20 @@
 #include "commandFrames.h"
 #include "armSim.h"
 #include "captured.h"
+#include "madeUpClock.h"
 #include "scriptedController.h"
 #include "waitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using std::chrono::milliseconds;
 
 const std::string pole = poleFrame;
 const std::string zero = zeroFrame;
@@ -46,13 +50,15 @@ TEST(CommandActions, PosturePrintsAtMostTwelveBytesOfTheReply) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ControllerScript script;
-        script.receive(c.frame);
-        if (!c.reply.empty()) {
-            script.send(c.reply);
-        }
-        ScriptedController controller(script);
+        ScriptedController controller(ControllerScript().receive(c.frame));
         SerialPort serial(controller.device());
+        // The controller answers within the posture's pause.
+        MadeUpClock clock;
+        clock.onPause = [&](milliseconds) {
+            if (!c.reply.empty()) {
+                EXPECT_TRUE(controller.queue(c.reply));
+            }
+        };
         Captured out(std::cout);
         Captured err(std::cerr);
         ASSERT_TRUE(serial.open());
@@ -89,6 +95,29 @@ TEST(CommandActions, PoleSendAndTheQueueNothingClears) {
     sendPosture(serial, zeroFrame);
     EXPECT_EQ(out.take(), "Received data: done10000900\n");
     EXPECT_EQ(controller.written(pole.size() + sent.size() + zero.size()), pole + sent + zero);
+    EXPECT_EQ(err.str(), "");
+}
+
+// Between the frame and the read of the reply the posture pauses 100 ms, on
+// the panel's clock: the frame is out before the pause, and a reply that
+// comes only after it is the one printed.
+TEST(CommandActions, PostureReadsTheReplyAfterA100MsPause) {
+    ScriptedController controller(ControllerScript().receive(pole));
+    SerialPort serial(controller.device());
+    MadeUpClock clock;
+    std::string writtenBefore;
+    clock.onPause = [&](milliseconds) {
+        writtenBefore = controller.written(pole.size());
+        EXPECT_TRUE(controller.queue(pole));
+    };
+    Captured out(std::cout);
+    Captured err(std::cerr);
+    ASSERT_TRUE(serial.open());
+    sendPosture(serial, poleFrame);
+    EXPECT_EQ(clock.pauses(), std::vector<milliseconds>{milliseconds(100)});
+    EXPECT_EQ(writtenBefore, pole);
+    EXPECT_EQ(out.str(), "Received data: " + pole + "\n");
+    EXPECT_EQ(controller.finish(), "");
     EXPECT_EQ(err.str(), "");
 }
 

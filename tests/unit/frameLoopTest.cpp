@@ -2,6 +2,7 @@
 #include "captured.h"
 #include "fakeRaylib.h"
 #include "fileText.h"
+#include "madeUpClock.h"
 #include "programFolders.h"
 #include "scriptedController.h"
 
@@ -320,6 +321,7 @@ TEST(FrameLoopOnTheWire, PlaySendsTheLoadedProgramLineByLine) {
     const ProgramFolders folders;
     writeFile(folders.program("arm"), "360 097 090 160\n405 090 005 160\n");
     ScriptedController controller(ControllerScript().moves("360097090160").moves("405090005160"));
+    MadeUpClock clock;
     const Outcome run =
         runFrames(joined({layout.type(layout.boxBy("Play", false), "arm"),
                           {layout.click("Load"), layout.click("Play"), fake::Frame{}}}),

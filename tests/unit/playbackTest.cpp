@@ -3,6 +3,7 @@
 #include "captured.h"
 #include "elapsed.h"
 #include "fileText.h"
+#include "madeUpClock.h"
 #include "panels/programPanel.h"
 #include "scriptedController.h"
 #include "serialPort.h"
@@ -22,9 +23,9 @@ using std::chrono::milliseconds;
 // Moves end after the simulator's shortest motion, 100 ms: "done" never
 // joins the acknowledgement read, which ends 50 ms after the echo.
 const std::vector<std::string> fastArm{"--speed", "10000"};
-// Far below the one-second read of a silent line, so a controller that
-// never says "done" ends the playback after one such read.
-const milliseconds shortLimit{200};
+// The clock as a playback that runs out of time finds it: the deadline set
+// as the line goes out, and the whole limit gone at the next look.
+const std::vector<milliseconds> limitPassed{milliseconds(0), doneTimeLimit};
 // Written through the port after a playback, to learn what it wrote before.
 const std::string endMark = "#";
 
@@ -86,11 +87,11 @@ class PlaybackTest : public ::testing::Test {
     }
 
     // Plays with the console captured; returns standard output.
-    std::string play(SerialPort& port, milliseconds limit = doneTimeLimit) {
+    std::string play(SerialPort& port) {
         Captured out(std::cout);
         Captured err(std::cerr);
         const auto start = Clock::now();
-        runPlayback(panel, port, limit);
+        runPlayback(panel, port);
         tookMs = msSince(start);
         errors = err.str();
         EXPECT_FALSE(panel.isPlayPressed) << "the request is cleared";
@@ -103,6 +104,9 @@ class PlaybackTest : public ::testing::Test {
     }
 
     TempFolder folder{"tallomirPlay"};
+    // A second a look unless a test gives it times: the time limit passes
+    // where a test says so, or after some 30 reads, however slow the machine.
+    MadeUpClock clock;
     ProgramPanel panel;
     std::string errors;
     long tookMs = 0;
@@ -197,10 +201,11 @@ TEST_F(PlaybackTest, DoneInTheAcknowledgementReadCountsOnlyAfterTheEcho) {
          ControllerScript().receive(frame1).send(frame1 + "\r\nxydone"), frame1 + "\n",
          played(frame1, frame1 + "\r\nxydone"), ""},
         // Left over from an earlier Send: the first waypoint still waits
-        // for its own "done".
-        {"queued before the playback, before the echo", frame2 + "done",
-         ControllerScript().receive(frame1).send(frame1).pause().quiet().send("done").moves(frame2),
-         program2, played(frame1, frame2 + "done" + frame1) + played(frame2, frame2), ""},
+        // for its own "done". The echo is queued behind it, so that it
+        // surely shares the read however slowly the controller answers.
+        {"queued before the playback, before the echo", frame2 + "done" + frame1,
+         ControllerScript().receive(frame1).pause().quiet().send("done").moves(frame2), program2,
+         played(frame1, frame2 + "done" + frame1) + played(frame2, frame2), ""},
         // The echo is queued too, so that it surely shares the read.
         {"queued from an earlier Send of the same frame", frame1 + "done" + frame1,
          ControllerScript().receive(frame1).pause().quiet().send("done").moves(frame2), program2,
@@ -221,7 +226,8 @@ TEST_F(PlaybackTest, DoneInTheAcknowledgementReadCountsOnlyAfterTheEcho) {
             ASSERT_TRUE(wire.controller.queue(c.queued));
         }
         program(c.program);
-        EXPECT_EQ(play(wire.port, c.errors.empty() ? doneTimeLimit : shortLimit), c.out);
+        clock.lookTimes(c.errors.empty() ? std::vector<milliseconds>{} : limitPassed);
+        EXPECT_EQ(play(wire.port), c.out);
         EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(wire.controller.finish(), "");
     }
@@ -239,7 +245,7 @@ TEST_F(PlaybackTest, DoneSoonAfterTheEchoPlaysStraightThrough) {
     Wire wire(script);
     ASSERT_TRUE(wire.opened);
     program(program2 + "370 090 045 160\n");
-    const std::string out = play(wire.port, milliseconds(5000));
+    const std::string out = play(wire.port);
     EXPECT_EQ(errors, "");
     EXPECT_EQ(wire.controller.finish(), "");
     EXPECT_EQ(wire.sent(), joined(frames));
@@ -285,12 +291,23 @@ TEST_F(PlaybackTest, NothingToPlay) {
 }
 
 // A controller that never finishes a move stops the playback at the line
-// it was sent, once the time limit has passed.
+// it was sent, at the first look at the clock that finds the time limit
+// passed, and not a look earlier: the limit costs no real time.
 TEST_F(PlaybackTest, NoDoneWithinTheLimitStopsThePlayback) {
+    const milliseconds oneShort = doneTimeLimit - milliseconds(1);
     struct Case {
         const char* what;
-        std::string acknowledgement; // "": the controller stays silent
-    } cases[] = {{"silent", ""}, {"acknowledges only", frame1}};
+        std::string acknowledgement;      // "": the controller stays silent
+        std::vector<std::string> chatter; // later reads, none of them "done"
+        std::vector<milliseconds> looks;
+    } cases[] = {
+        {"silent", "", {}, limitPassed},
+        {"acknowledges only", frame1, {}, limitPassed},
+        {"acknowledges, then other bytes",
+         frame1,
+         {"x", "do"},
+         {milliseconds(0), oneShort, doneTimeLimit}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ControllerScript script;
@@ -298,15 +315,20 @@ TEST_F(PlaybackTest, NoDoneWithinTheLimitStopsThePlayback) {
         if (!c.acknowledgement.empty()) {
             script.send(c.acknowledgement);
         }
+        for (const std::string& bytes : c.chatter) {
+            script.pause().send(bytes);
+        }
         Wire wire(script);
         ASSERT_TRUE(wire.opened);
         program(program2);
-        EXPECT_EQ(play(wire.port, shortLimit),
-                  "lineRead = " + frame1 + "\n\n" + c.acknowledgement + "\n");
+        clock.lookTimes(c.looks);
+        EXPECT_EQ(play(wire.port), "lineRead = " + frame1 + "\n\n" + c.acknowledgement + "\n");
         EXPECT_EQ(errors, stoppedAt(1, "no 'done' came"));
         EXPECT_EQ(wire.sent(), frame1);
-        EXPECT_GT(tookMs, shortLimit.count());
-        // Each read of a silent line lasts about a second.
+        EXPECT_EQ(clock.looked(), int(c.looks.size())) << "it stops at the look that finds the "
+                                                          "limit gone, not one earlier or later";
+        // Only the reads' own time: each read of a silent line lasts about a
+        // second.
         EXPECT_LT(tookMs, 6000);
     }
 }

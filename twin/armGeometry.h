@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panels/gripperPreview.h"
+
 // Where the parts of the simulated arm stand in the view's world, from the
 // joint angles. Plain math: the drawing turns these points into shapes.
 //
@@ -39,7 +41,7 @@ constexpr float jawLength = segmentLength * 75.0f / 167.5f;
 constexpr float shoulderHeight = 0.45f;
 
 // The panel never draws jaws closer to level than this.
-constexpr float lowestGripperShown = 90.0f;
+constexpr float lowestGripperShown = smallestPreview;
 
 // Unit vector along the arm's plane. Seen from the top camera (x to the
 // right, z down the screen) it is the panel's base needle drawn at line

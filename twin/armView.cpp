@@ -1,7 +1,7 @@
 #include "armView.h"
 
 #include "eventLog.h"
-#include "jointLimits.h"
+#include "protocol/joints.h"
 #include "simClock.h"
 #include "viewPlacement.h"
 
@@ -15,7 +15,6 @@
 
 namespace {
 
-const char* const windowTitle = "Tallomir arm";
 constexpr int framesPerSecond = 60;
 constexpr int smallestWidth = 200;
 constexpr int smallestHeight = 140;
@@ -107,8 +106,8 @@ std::string oneDecimal(float value) {
 
 } // namespace
 
-ArmView::ArmView(const SimOptions& options, const ArmState& arm)
-    : arm(arm), camera(options.camera) {}
+ArmView::ArmView(const ViewSetup& setup, const ArmState& arm)
+    : title(setup.title), arm(arm), camera(setup.camera) {}
 
 ArmView::~ArmView() {
     if (!opened) {
@@ -126,7 +125,7 @@ bool ArmView::open() {
     // Never takes the keyboard from the panel by appearing.
     SetConfigFlags(FLAG_WINDOW_RESIZABLE | FLAG_WINDOW_TOPMOST | FLAG_WINDOW_UNFOCUSED);
     const ScreenRect first = viewPlacement({});
-    InitWindow(first.width, first.height, windowTitle);
+    InitWindow(first.width, first.height, title);
     if (!IsWindowReady()) {
         return false;
     }
@@ -234,7 +233,7 @@ void ArmView::drawOverlay(const ArmSnapshot& shot) const {
     const float now[] = {shot.current.base, shot.current.shoulder, shot.current.elbow,
                          shot.current.gripper};
     for (uint8_t joint = 0; joint < protocol::jointCount; ++joint) {
-        const std::string text = std::string(jointNames[joint]) + "  target " +
+        const std::string text = std::string(protocol::jointNames[joint]) + "  target " +
                                  std::to_string(shot.target.value[joint]) + "  now " +
                                  oneDecimal(now[joint]);
         lines.push_back({text, shot.stopped[joint] ? stoppedColor : textColor});

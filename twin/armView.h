@@ -1,7 +1,6 @@
 #pragma once
 
 #include "armState.h"
-#include "options.h"
 #include "stayOnTop.h"
 #include "viewCamera.h"
 
@@ -9,12 +8,19 @@
 
 #include <atomic>
 
-// The window "Tallomir arm": the simulated arm in 3D, drawn from the arm
-// state at the time of each frame, with a text overlay. Runs on the main
-// thread; the controller runs on its own and never waits for it.
+// What a program chooses of the view's window: its title and the camera
+// it opens with.
+struct ViewSetup {
+    const char* title = "Tallomir arm";
+    CameraPreset camera = CameraPreset::reset;
+};
+
+// The window "Tallomir arm": the arm in 3D, drawn from the arm state at the
+// time of each frame, with a text overlay. Runs on the main thread; whatever
+// moves the arm runs on its own and never waits for it.
 class ArmView {
   public:
-    ArmView(const SimOptions& options, const ArmState& arm);
+    ArmView(const ViewSetup& setup, const ArmState& arm);
     ArmView(const ArmView&) = delete;
     ArmView& operator=(const ArmView&) = delete;
     ~ArmView();
@@ -32,6 +38,7 @@ class ArmView {
     void drawCylinder(const Point3& from, const Point3& to, float radius, Color color) const;
     void drawSphere(const Point3& centre, float radius, Color color) const;
 
+    const char* title;
     const ArmState& arm;
     ViewCamera camera;
     StayOnTop stayOnTop;

@@ -1,4 +1,4 @@
-#include "jointLimits.h"
+#include "jointText.h"
 
 #include <cstdlib>
 #include <sstream>
