@@ -54,6 +54,8 @@ class EmulatedBoard {
     // When the last byte given to send() has fully arrived (its stop bit
     // ended), as the UART spaces them; 0 before any.
     uint64_t lastByteArrival() const { return lastArrival; }
+    // Bytes not yet handed to the UART.
+    size_t sendBacklog() const { return toUart.size(); }
 
     // Runs the chip until cycle; false if it stopped or crashed.
     bool runUntil(uint64_t cycle);
