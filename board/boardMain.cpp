@@ -2,7 +2,9 @@
 // an emulated ATmega328P, paced to the wall clock, its serial line on a
 // pseudo-terminal. Prints the device path as its first line, then a line
 // each time a servo's pulse width changes. With --view it also shows the arm
-// where the pulses put it, in the simulator's 3D view.
+// where the pulses put it, in the simulator's 3D view. With --eeprom FILE the
+// chip's EEPROM outlives the process, as a real board's does.
+#include "eepromFile.h"
 #include "emulatedBoard.h"
 #include "ptyBridge.h"
 #include "pulseLog.h"
@@ -45,6 +47,14 @@ class ViewFeed {
 #ifdef BOARD_VIEW
     explicit ViewFeed(ArmState* arm) : arm(arm) {}
 
+    // Where the arm stands at power-up, before any pulse.
+    void standAt(const protocol::Joints& pose) {
+        if (arm) {
+            arm->startMotion({pose, pose, 0, 0}, 0);
+            shown = pose;
+        }
+    }
+
     void lineBytes(const std::string& bytes) {
         for (char byte : bytes) {
             if (frames.feed(byte, simMillis()) == protocol::FrameReader::Result::frame && arm) {
@@ -69,6 +79,7 @@ class ViewFeed {
     protocol::Joints shown = protocol::restPose;
 #else
     explicit ViewFeed(std::nullptr_t) {}
+    void standAt(const protocol::Joints&) {}
     void lineBytes(const std::string&) {}
     void pulse(const BoardPulse&) {}
 #endif
@@ -115,6 +126,7 @@ class Pacer {
 
 struct Options {
     std::string hex = FIRMWARE_HEX;
+    std::string eeprom;
     bool view = false;
 };
 
@@ -124,6 +136,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.view = true;
         } else if (std::strcmp(argv[i], "--hex") == 0 && i + 1 < argc) {
             options.hex = argv[++i];
+        } else if (std::strcmp(argv[i], "--eeprom") == 0 && i + 1 < argc) {
+            options.eeprom = argv[++i];
         } else {
             return false;
         }
@@ -132,7 +146,7 @@ bool parse(int argc, char** argv, Options& options) {
 }
 
 // The board until a stop is asked for or it fails; the exit status.
-int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view) {
+int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view, EepromFile* kept) {
     PulseLog pulses;
     board.onPulse = [&](const BoardPulse& pulse) {
         const std::string text = pulses.line(pulse);
@@ -144,12 +158,17 @@ int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view) {
     std::string out;
     board.onByte = [&](const BoardByte& sent) { out.push_back(static_cast<char>(sent.byte)); };
     Pacer pacer(board, line, view);
+    std::string error;
     board.every(boardHz / 1000, [&] {
         if (!out.empty()) {
             line.write(out);
             out.clear();
         }
         pacer.tick();
+        if (kept && !kept->keep(board, error)) {
+            std::fprintf(stderr, "tallomir-board: %s\n", error.c_str());
+            kept = nullptr;
+        }
     });
     while (!stopRequested) {
         if (!board.runFor(boardHz / 100)) {
@@ -165,7 +184,8 @@ int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: tallomir-board [--hex FIRMWARE.hex] [--view]\n");
+        std::fprintf(stderr,
+                     "usage: tallomir-board [--hex FIRMWARE.hex] [--eeprom FILE] [--view]\n");
         return 2;
     }
     std::signal(SIGINT, requestStop);
@@ -178,6 +198,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tallomir-board: %s\n", error.c_str());
         return 1;
     }
+    EepromFile eeprom(options.eeprom);
+    EepromFile* kept = nullptr;
+    if (!options.eeprom.empty()) {
+        if (!eeprom.load(board, error)) {
+            std::fprintf(stderr, "tallomir-board: %s\n", error.c_str());
+            return 1;
+        }
+        kept = &eeprom;
+    }
     PtyBridge line;
     std::string device;
     if (!line.open(device, error)) {
@@ -187,17 +216,21 @@ int main(int argc, char** argv) {
     logLine(device);
     if (!options.view) {
         ViewFeed none(nullptr);
-        return simulate(board, line, none);
+        return simulate(board, line, none, kept);
     }
 #ifdef BOARD_VIEW
     // The window on this thread, as the toolkit wants, the board on its own;
     // either one ending ends the other.
     ArmState arm;
     ViewFeed feed(&arm);
+    protocol::Joints stood;
+    if (eeprom.lastPose(stood)) {
+        feed.standAt(stood);
+    }
     std::atomic<bool> finished{false};
     int status = 0;
     std::thread running([&] {
-        status = simulate(board, line, feed);
+        status = simulate(board, line, feed, kept);
         finished = true;
     });
     ArmView view(SimOptions{}, arm);
@@ -215,6 +248,6 @@ int main(int argc, char** argv) {
 #else
     logLine("view: not built in, going on without the window");
     ViewFeed none(nullptr);
-    return simulate(board, line, none);
+    return simulate(board, line, none, kept);
 #endif
 }

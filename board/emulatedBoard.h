@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct avr_t;
 struct avr_irq_t;
@@ -65,6 +66,12 @@ class EmulatedBoard {
     // The UART's time for one byte, in cycles.
     uint64_t cyclesPerByte() const;
 
+    // The chip's EEPROM as it stands; after load() and before running, set
+    // it to power up with the bytes a board kept (the rest stays erased,
+    // 0xFF).
+    std::vector<uint8_t> eeprom() const;
+    void setEeprom(const std::vector<uint8_t>& bytes);
+
   private:
     static void pinChanged(avr_irq_t* irq, uint32_t value, void* param);
     static void uartOutput(avr_irq_t* irq, uint32_t value, void* param);
@@ -81,6 +88,8 @@ class EmulatedBoard {
     avr_t* avr = nullptr;
     avr_uart_t* uart = nullptr;
     avr_irq_t* uartInput = nullptr;
+    uint8_t* eepromBytes = nullptr;
+    size_t eepromSize = 0;
     PinWatch pins[4];
     std::deque<uint8_t> toUart;
     uint64_t lastArrival = 0;

@@ -4,6 +4,8 @@
 // frame. It sleeps whenever nothing is due and sends nothing unasked.
 #include "armConfig.h"
 #include "calibration.h"
+#include "eeprom.h"
+#include "poseMemory.h"
 #include "servoTimer.h"
 #include "usart.h"
 
@@ -11,6 +13,12 @@
 
 #include <avr/interrupt.h>
 #include <avr/sleep.h>
+
+// A number mixed into the configuration's hash: a build with another one
+// forgets the poses remembered before (`make firmware FORGET_POSE=1`).
+#ifndef POSE_MEMORY_STAMP
+#define POSE_MEMORY_STAMP 0
+#endif
 
 namespace {
 
@@ -59,14 +67,31 @@ constexpr bool calibrationsUsable() {
 static_assert(calibrationsUsable(), "each calibration needs two different values and widths, "
                                     "and four of the longest pulses must fit in 18 ms");
 
-protocol::ScheduleSettings settings() {
+protocol::JointLimits limits() {
+    protocol::JointLimits chosen{};
+    for (uint8_t i = 0; i < servoCount; ++i) {
+        chosen.set[i] = true;
+        chosen.range[i] = {config::limits[i].low, config::limits[i].high};
+    }
+    return chosen;
+}
+
+constexpr uint32_t armHash =
+    arm::poseMemory::configHash(config::pins, config::calibration, config::shortestPulseMicros,
+                                config::longestPulseMicros, POSE_MEMORY_STAMP);
+
+arm::poseMemory::PoseMemory memory(armHash, limits());
+
+// The first motion sets off from the pose remembered in the EEPROM, or
+// without a trusted one from the parked pose.
+protocol::ScheduleSettings startSettings() {
     protocol::ScheduleSettings chosen{};
     chosen.speedMilliDegPerS = uint32_t(config::speedDegPerS) * 1000;
+    chosen.limits = limits();
     for (uint8_t i = 0; i < servoCount; ++i) {
-        chosen.limits.set[i] = true;
-        chosen.limits.range[i] = {config::limits[i].low, config::limits[i].high};
         chosen.startPose.value[i] = config::parkedPose[i];
     }
+    memory.recall(arm::eeprom::read, chosen.startPose);
     return chosen;
 }
 
@@ -92,7 +117,21 @@ void sleepUntilNews() {
     sei();
 }
 
-protocol::ControllerSchedule schedule(settings());
+// At most a byte of a record each servo frame, just after the frame's last
+// edge: the next is milliseconds away, so the write's instant with interrupts
+// held off moves no edge. Bytes already holding their value are not written.
+void writeMemoryByte() {
+    uint16_t address;
+    uint8_t value;
+    while (arm::eeprom::ready() && memory.nextByte(address, value)) {
+        if (arm::eeprom::read(address) != value) {
+            arm::eeprom::write(address, value);
+            return;
+        }
+    }
+}
+
+protocol::ControllerSchedule schedule(startSettings());
 
 } // namespace
 
@@ -102,8 +141,8 @@ int main() {
     set_sleep_mode(SLEEP_MODE_IDLE);
     sei();
     // Power-up: no pulse at all until the first motion, so the arm never
-    // slams anywhere when switched on; that motion sets off from the parked
-    // pose.
+    // slams anywhere when switched on; that motion sets off from the
+    // remembered pose, or the parked one.
     bool pulsing = false;
     for (;;) {
         const uint32_t now = arm::servoTimer::nowMs();
@@ -122,9 +161,13 @@ int main() {
         }
         // The schedule's events are for logs; busy() says a motion began.
         pulsing = pulsing || schedule.busy();
+        memory.update(now, pulsing && !schedule.busy(), schedule.motion().to);
         uint32_t frameStart;
-        if (arm::servoTimer::widthsWanted(frameStart) && pulsing) {
-            setWidthsAt(schedule.motion(), frameStart);
+        if (arm::servoTimer::widthsWanted(frameStart)) {
+            writeMemoryByte();
+            if (pulsing) {
+                setWidthsAt(schedule.motion(), frameStart);
+            }
         }
         arm::servoTimer::takeWake();
         uint32_t wake;
