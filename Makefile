@@ -32,10 +32,12 @@ run: build
 
 # The arm's firmware: build-avr/tallomir-arm.hex (and .elf) for an ATmega328P
 # at 16 MHz, with the arm of firmware/config/armConfig.h or of ARM_CONFIG=yourArm.h.
+# FORGET_POSE=1 makes a build that trusts no pose remembered before it.
 firmware:
 	@tools/setup.sh firmware
 	@cmake -S firmware -B $(AVR_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/avr-gcc.cmake \
 		-DARM_CONFIG=$(if $(ARM_CONFIG),$(abspath $(ARM_CONFIG))) >/dev/null
+	@$(if $(FORGET_POSE),cmake -S firmware -B $(AVR_BUILD) -DPOSE_MEMORY_STAMP=$(shell date +%s) >/dev/null)
 	@cmake --build $(AVR_BUILD)
 	@cmake -DELF=$(AVR_BUILD)/tallomir-arm.elf -P cmake/firmwareSize.cmake
 

@@ -131,8 +131,6 @@ void writeMemoryByte() {
     }
 }
 
-protocol::ControllerSchedule schedule(startSettings());
-
 } // namespace
 
 int main() {
@@ -140,6 +138,9 @@ int main() {
     arm::servoTimer::begin(config::pins);
     set_sleep_mode(SLEEP_MODE_IDLE);
     sei();
+    // Reading the ring takes a few milliseconds: the line is already
+    // listening, and a frame that comes meanwhile waits in its buffer.
+    static protocol::ControllerSchedule schedule(startSettings());
     // Power-up: no pulse at all until the first motion, so the arm never
     // slams anywhere when switched on; that motion sets off from the
     // remembered pose, or the parked one.

@@ -17,7 +17,7 @@
 # With --board (`make run-board`) the arm's firmware on the emulated board
 # takes the simulator's place: its view shows where the servo pulses put the
 # arm, and its log (each change of a pulse width) is shown prefixed "board: "
-# and kept in demo/board.log.
+# and kept in demo/board.log. Its EEPROM is kept in build/board-eeprom.bin.
 #
 # TALLOMIR_BUILD and TALLOMIR_DEMO stand for build/ and demo/ (for tests).
 set -euo pipefail
@@ -32,7 +32,9 @@ controller=("$build/tallomir-armsim" --view ${ARMSIM_OPTIONS:-})
 if [ "${1:-}" = --board ]; then
     arm=board
     what="emulated board"
-    controller=("$build/tallomir-board" --view)
+    # One EEPROM kept under build/: stopping and starting the board is a
+    # power cycle, and the arm sets off from where it stopped.
+    controller=("$build/tallomir-board" --view --eeprom "$build/board-eeprom.bin")
 fi
 log=$demo/$arm.log
 startWaitSteps=100 # of 50 ms

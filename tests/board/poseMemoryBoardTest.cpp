@@ -275,6 +275,33 @@ TEST(PoseMemoryBoard, AnotherConfigurationsFirmwareDoesNotTrustTheRecord) {
     expectSetsOffFrom(powerUpAndMove(users, target), parked, target, "the user's record");
 }
 
+TEST(PoseMemoryBoard, AFrameAtPowerUpIsAnsweredWhileTheRingIsRead) {
+    // Every slot holding an intact record: the longest read at power-up.
+    const uint32_t ourHash = arm::poseMemory::configHash(
+        arm::config::pins, arm::config::calibration, arm::config::shortestPulseMicros,
+        arm::config::longestPulseMicros, 0);
+    std::vector<uint8_t> full;
+    for (uint16_t slot = 0; slot < arm::poseMemory::slotCount; ++slot) {
+        uint8_t bytes[arm::poseMemory::recordSize];
+        arm::poseMemory::encode({slot, {{int16_t(slot), 90, 90, 90}}, ourHash}, bytes);
+        full.insert(full.end(), std::begin(bytes), std::end(bytes));
+    }
+    FirmwareRun run(FIRMWARE_HEX, full);
+    ASSERT_TRUE(run.loaded) << run.error;
+    // The frame a millisecond after reset: the UART has been on for long,
+    // the ring's read has just begun. (The board hands the UART all the
+    // bytes it can hold at once; at the first cycle they would find the
+    // receiver still off.)
+    ASSERT_TRUE(run.runMs(1));
+    const int target[4] = {63, 90, 90, 100};
+    const std::string frame = frameOf(target);
+    const uint64_t arrived = run.send(frame);
+    ASSERT_TRUE(run.runUntilSent(frame + "done", 2000)) << run.text();
+    EXPECT_LT(cyclesToMicros(run.sentAt(0) - arrived), 500);
+    // From the newest record's pose, slot 63's.
+    EXPECT_EQ(run.pulsesOf(0).front().micros(), microsAt(63));
+}
+
 TEST(PoseMemoryBoard, PulsesStayExactAndTheLineAnswersWhileARecordIsWritten) {
     FirmwareRun run;
     ASSERT_TRUE(run.loaded) << run.error;
