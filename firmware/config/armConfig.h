@@ -35,10 +35,9 @@ constexpr Range limits[4] = {{0, 180}, {0, 180}, {0, 180}, {0, 180}};
 // with it.
 constexpr uint16_t speedDegPerS = 90;
 
-// Where the arm is taken to stand at power-up, in degrees: no servo gets a
-// pulse until the first frame, and the first motion sets off from here. Leave
-// the arm in this pose before switching off (send it from the panel), and it
-// starts without a jump.
+// Where the arm is taken to stand at power-up, in degrees, when it remembers
+// no pose of its own (README, "Building the arm"): no servo gets a pulse
+// until the first frame, and the first motion sets off from here.
 constexpr int16_t parkedPose[4] = {0, 0, 0, 160};
 
 } // namespace config
