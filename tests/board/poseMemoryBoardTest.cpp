@@ -275,6 +275,21 @@ TEST(PoseMemoryBoard, AnotherConfigurationsFirmwareDoesNotTrustTheRecord) {
     expectSetsOffFrom(powerUpAndMove(users, target), parked, target, "the user's record");
 }
 
+TEST(PoseMemoryBoard, AFirmwareBuiltToForgetSetsOffFromTheParkedPoseThenRemembersAgain) {
+    const int stopped[4] = {120, 45, 150, 30};
+    const std::vector<uint8_t> before = stopAt(stopped);
+    const int target[4] = {60, 90, 100, 80};
+    const double parked[4] = {microsAt(0), microsAt(0), microsAt(0), microsAt(160)};
+    expectSetsOffFrom(powerUpAndMove(before, target, FORGETFUL_HEX), parked, target, "forgotten");
+
+    // Its own records it trusts; the earlier build does not.
+    const std::vector<uint8_t> after = stopAt(target, before, FORGETFUL_HEX);
+    const double fromTarget[4] = {microsAt(60), microsAt(90), microsAt(100), microsAt(80)};
+    expectSetsOffFrom(powerUpAndMove(after, stopped, FORGETFUL_HEX), fromTarget, stopped,
+                      "remembered again");
+    expectSetsOffFrom(powerUpAndMove(after, stopped), parked, stopped, "the earlier build");
+}
+
 TEST(PoseMemoryBoard, AFrameAtPowerUpIsAnsweredWhileTheRingIsRead) {
     // Every slot holding an intact record: the longest read at power-up.
     const uint32_t ourHash = arm::poseMemory::configHash(
