@@ -208,10 +208,8 @@ TEST(PoseMemoryBoard, EveryUntrustedMemoryFallsBackToTheParkedPose) {
     }
     slotStart -= slotStart % arm::poseMemory::recordSize;
 
-    const uint32_t ourHash = arm::poseMemory::configHash(
-        arm::config::pins, arm::config::calibration, arm::config::shortestPulseMicros,
-        arm::config::longestPulseMicros, 0);
-    ASSERT_EQ(record.configHash, ourHash);
+    // The firmware's own hash, whatever its build's stamp.
+    const uint32_t ourHash = record.configHash;
     auto withRecord = [&](const arm::poseMemory::Record& made) {
         std::vector<uint8_t> eeprom = blank;
         uint8_t bytes[arm::poseMemory::recordSize];
@@ -284,6 +282,13 @@ TEST(PoseMemoryBoard, AFirmwareBuiltToForgetSetsOffFromTheParkedPoseThenRemember
 
     // Its own records it trusts; the earlier build does not.
     const std::vector<uint8_t> after = stopAt(target, before, FORGETFUL_HEX);
+    // The hash compiled for the chip is the one worked out here.
+    arm::poseMemory::Record record{};
+    ASSERT_TRUE(newestIn(after, record));
+    EXPECT_EQ(record.configHash,
+              arm::poseMemory::configHash(arm::config::pins, arm::config::calibration,
+                                          arm::config::shortestPulseMicros,
+                                          arm::config::longestPulseMicros, FORGETFUL_STAMP));
     const double fromTarget[4] = {microsAt(60), microsAt(90), microsAt(100), microsAt(80)};
     expectSetsOffFrom(powerUpAndMove(after, stopped, FORGETFUL_HEX), fromTarget, stopped,
                       "remembered again");
@@ -292,9 +297,10 @@ TEST(PoseMemoryBoard, AFirmwareBuiltToForgetSetsOffFromTheParkedPoseThenRemember
 
 TEST(PoseMemoryBoard, AFrameAtPowerUpIsAnsweredWhileTheRingIsRead) {
     // Every slot holding an intact record: the longest read at power-up.
-    const uint32_t ourHash = arm::poseMemory::configHash(
-        arm::config::pins, arm::config::calibration, arm::config::shortestPulseMicros,
-        arm::config::longestPulseMicros, 0);
+    const int stopped[4] = {90, 90, 90, 90};
+    arm::poseMemory::Record made{};
+    ASSERT_TRUE(newestIn(stopAt(stopped), made));
+    const uint32_t ourHash = made.configHash;
     std::vector<uint8_t> full;
     for (uint16_t slot = 0; slot < arm::poseMemory::slotCount; ++slot) {
         uint8_t bytes[arm::poseMemory::recordSize];
