@@ -36,11 +36,13 @@ run: build
 # at 16 MHz, with the arm of firmware/config/armConfig.h or of ARM_CONFIG=yourArm.h.
 # The choice is kept in build-avr: every later goal that builds the firmware
 # builds that arm, until another is named or ARM_CONFIG=default. Each build
-# prints the arm's line.
+# prints the arm's line. FORGET_POSE=1 makes a build that trusts no pose
+# remembered before it.
 firmware:
 	@tools/setup.sh firmware
 	@cmake -S firmware -B $(AVR_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/avr-gcc.cmake \
 		$(armChoice) >/dev/null
+	@$(if $(FORGET_POSE),cmake -S firmware -B $(AVR_BUILD) -DPOSE_MEMORY_STAMP=$(shell date +%s) >/dev/null)
 	@cmake --build $(AVR_BUILD)
 	@cmake -DELF=$(AVR_BUILD)/tallomir-arm.elf -P cmake/firmwareSize.cmake
 

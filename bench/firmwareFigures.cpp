@@ -9,12 +9,18 @@
 //   - "done" against the planned end of the motion;
 //   - the worst pulse against its calibrated width with frames streaming
 //     back to back (against the tick);
-//   - a motion's first step against its steady step.
+//   - a motion's first step against its steady step;
+//   - the pose memory: EEPROM writes per program, the endurance they give
+//     (against a single slot's), the worst width error while a record is
+//     written, and how far from the remembered pose the first pulse after a
+//     power cycle is.
 #include "armConfig.h"
 #include "firmwareRun.h"
 #include "servoFrame.h"
 
 #include "protocol/frame.h"
+
+#include "poseMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +218,92 @@ bool steps(Spread& first, Spread& steady) {
     return true;
 }
 
+struct MemoryFigures {
+    int records = 0;      // slots written by one program and its rest
+    int bytesWritten = 0; // EEPROM bytes that changed
+    int changesBetweenWaypoints = 0;
+    double worstWidthError = 0;  // µs, while the record was written
+    double firstPulseFromIt = 0; // µs, after a power cycle, the largest of the joints
+};
+
+int bytesChanged(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        changed += a[i] != b[i] ? 1 : 0;
+    }
+    return changed;
+}
+
+// A program of 20 waypoints played as the panel plays it (each sent as the
+// one before is done), then the arm at rest for 5 s; the EEPROM looked at
+// every servo frame. Then a power cycle with that EEPROM and a first frame.
+bool poseMemory(MemoryFigures& seen) {
+    FirmwareRun run;
+    if (!run.loaded || !run.runMs(50)) {
+        return fail(run.error.c_str());
+    }
+    const std::vector<uint8_t> blank = run.board.eeprom();
+    std::vector<uint8_t> last = blank;
+    std::string answered;
+    int pose[4] = {};
+    for (int i = 0; i < 20; ++i) {
+        const int next[4] = {30 + 5 * i, 90 - 3 * i, 40 + (i % 3) * 10, 100};
+        std::copy(std::begin(next), std::end(next), std::begin(pose));
+        answered += frameOf(pose) + "done";
+        run.send(frameOf(pose));
+        for (int frames = 0; run.text() != answered; ++frames) {
+            if (frames > 200 || !run.runMs(frameMsNominal)) {
+                return fail("no answer");
+            }
+            const std::vector<uint8_t> now = run.board.eeprom();
+            seen.changesBetweenWaypoints += bytesChanged(last, now);
+            last = now;
+        }
+    }
+    const uint64_t rested = run.board.now();
+    for (int frames = 0; frames < 250; ++frames) {
+        if (!run.runMs(frameMsNominal)) {
+            return fail("stopped");
+        }
+        const std::vector<uint8_t> now = run.board.eeprom();
+        seen.bytesWritten += bytesChanged(last, now);
+        last = now;
+    }
+    for (size_t slot = 0; slot < arm::poseMemory::slotCount; ++slot) {
+        const size_t at = slot * arm::poseMemory::recordSize;
+        seen.records += std::equal(blank.begin() + long(at),
+                                   blank.begin() + long(at + arm::poseMemory::recordSize),
+                                   last.begin() + long(at))
+                            ? 0
+                            : 1;
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (const BoardPulse& p : run.pulsesOf(j, rested)) {
+            seen.worstWidthError =
+                std::max(seen.worstWidthError, std::fabs(p.micros() - calibratedMicros(pose[j])));
+        }
+    }
+
+    FirmwareRun after(FIRMWARE_HEX, last);
+    const int target[4] = {90, 90, 90, 90};
+    if (!after.loaded || !after.runMs(50)) {
+        return fail(after.error.c_str());
+    }
+    after.send(frameOf(target));
+    if (!after.runUntilSent(frameOf(target) + "done", 3000)) {
+        return fail("no answer after the power cycle");
+    }
+    for (int j = 0; j < 4; ++j) {
+        const std::vector<BoardPulse> pulses = after.pulsesOf(j);
+        if (pulses.empty()) {
+            return fail("no pulse after the power cycle");
+        }
+        seen.firstPulseFromIt = std::max(
+            seen.firstPulseFromIt, std::fabs(pulses.front().micros() - calibratedMicros(pose[j])));
+    }
+    return true;
+}
+
 } // namespace
 
 int main() {
@@ -220,9 +312,10 @@ int main() {
     Steadiness rest, busy;
     Spread streamError, firstStep, steadyStep;
     int streamOff = 0;
+    MemoryFigures memory;
     if (!motions(latency, doneLate, widthError, byteMicros) || !steadiness(false, rest) ||
         !steadiness(true, busy) || !streamed(streamError, streamOff) ||
-        !steps(firstStep, steadyStep)) {
+        !steps(firstStep, steadyStep) || !poseMemory(memory)) {
         return 1;
     }
     std::printf("firmware on the emulated board (simulated time, UART at 9600 baud with simavr's "
@@ -253,5 +346,26 @@ int main() {
     std::printf("  a motion's first step: %.1f us at most against the steady %.1f..%.1f us "
                 "= %.2f of the steady step (frames arriving at each ms of the servo frame)\n",
                 firstStep.high, steadyStep.low, steadyStep.high, firstStep.high / steadyStep.high);
+
+    // Every record counted as rewriting all its cells, once per turn of the
+    // ring; the floor is the same records kept in a single slot.
+    constexpr double cellWrites = 100000;
+    constexpr double programsPerDay = 200;
+    const double recordsPerDay = programsPerDay * memory.records;
+    const double years = cellWrites * arm::poseMemory::slotCount / recordsPerDay / 365.25;
+    const double oneSlotYears = cellWrites / recordsPerDay / 365.25;
+    std::printf("  pose memory: a program of 20 waypoints writes %d bytes between its "
+                "waypoints, then %d record(s) (%d bytes) once at rest\n",
+                memory.changesBetweenWaypoints, memory.records, memory.bytesWritten);
+    std::printf("  EEPROM endurance at %.0f programs a day: %.0f years over the ring of %d "
+                "slots = %.0f times a single slot's %.2f years (100,000 writes a cell)\n",
+                programsPerDay, years, arm::poseMemory::slotCount, years / oneSlotYears,
+                oneSlotYears);
+    std::printf("  pulse width error while a record is written: %.1f us = %.1f ticks of %.1f us\n",
+                memory.worstWidthError, memory.worstWidthError / tickMicros, tickMicros);
+    std::printf("  first pulse after a power cycle: %.1f us from the remembered pose's width = "
+                "%.1f of the speed's step a frame\n",
+                memory.firstPulseFromIt,
+                memory.firstPulseFromIt / (speedDegPerS * frameMsNominal / 1000 * 10));
     return 0;
 }

@@ -3,9 +3,11 @@
 // pseudo-terminal. Prints the device path as its first line, then a line
 // per motion of the servos (with --pulses: each time a servo's pulse width
 // changes). With --view it also shows the arm where the pulses put it, in
-// the same 3D view as the simulator's.
+// the same 3D view as the simulator's. With --eeprom FILE the chip's EEPROM
+// outlives the process, as a real board's does.
 #include "boardOptions.h"
 #include "echoTarget.h"
+#include "eepromFile.h"
 #include "emulatedBoard.h"
 #include "motionLog.h"
 #include "ptyBridge.h"
@@ -48,6 +50,14 @@ class ViewFeed {
 #ifdef BOARD_VIEW
     explicit ViewFeed(ArmState* arm) : arm(arm) {}
 
+    // Where the arm stands at power-up, before any pulse.
+    void standAt(const protocol::Joints& pose) {
+        if (arm) {
+            arm->startMotion({pose, pose, 0, 0}, 0);
+            shown = pose;
+        }
+    }
+
     void lineBytes(const std::string& bytes) {
         for (char byte : bytes) {
             if (frames.feed(byte, simMillis()) == protocol::FrameReader::Result::frame && arm) {
@@ -85,6 +95,7 @@ class ViewFeed {
     protocol::Joints shown = protocol::restPose;
 #else
     explicit ViewFeed(std::nullptr_t) {}
+    void standAt(const protocol::Joints&) {}
     void lineBytes(const std::string&) {}
     void replyBytes(const std::string&) {}
     void pulse(const BoardPulse&) {}
@@ -131,7 +142,8 @@ class Pacer {
 };
 
 // The board until a stop is asked for or it fails; the exit status.
-int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view, bool eachPulse) {
+int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view, bool eachPulse,
+             EepromFile* kept) {
     PulseLog pulses;
     MotionLog motions;
     board.onPulse = [&](const BoardPulse& pulse) {
@@ -144,6 +156,7 @@ int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view, bool eachPul
     std::string out;
     board.onByte = [&](const BoardByte& sent) { out.push_back(static_cast<char>(sent.byte)); };
     Pacer pacer(board, line, view);
+    std::string error;
     board.every(boardHz / 1000, [&] {
         if (!out.empty()) {
             view.replyBytes(out);
@@ -151,6 +164,10 @@ int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view, bool eachPul
             out.clear();
         }
         pacer.tick();
+        if (kept && !kept->keep(board, error)) {
+            std::fprintf(stderr, "tallomir-board: %s\n", error.c_str());
+            kept = nullptr;
+        }
     });
     while (!stopRequested) {
         if (!board.runFor(boardHz / 100)) {
@@ -183,6 +200,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tallomir-board: %s\n", error.c_str());
         return 1;
     }
+    EepromFile eeprom(options.eeprom);
+    EepromFile* kept = nullptr;
+    if (!options.eeprom.empty()) {
+        if (!eeprom.load(board, error)) {
+            std::fprintf(stderr, "tallomir-board: %s\n", error.c_str());
+            return 1;
+        }
+        kept = &eeprom;
+    }
     PtyBridge line;
     std::string device;
     if (!line.open(device, error)) {
@@ -192,17 +218,21 @@ int main(int argc, char** argv) {
     logLine(device);
     if (!options.view) {
         ViewFeed none(nullptr);
-        return simulate(board, line, none, options.pulses);
+        return simulate(board, line, none, options.pulses, kept);
     }
 #ifdef BOARD_VIEW
     // The window on this thread, as the toolkit wants, the board on its own;
     // either one ending ends the other.
     ArmState arm;
     ViewFeed feed(&arm);
+    protocol::Joints stood;
+    if (eeprom.lastPose(stood)) {
+        feed.standAt(stood);
+    }
     std::atomic<bool> finished{false};
     int status = 0;
     std::thread running([&] {
-        status = simulate(board, line, feed, options.pulses);
+        status = simulate(board, line, feed, options.pulses, kept);
         finished = true;
     });
     ArmView view(ViewSetup{}, arm);
@@ -220,6 +250,6 @@ int main(int argc, char** argv) {
 #else
     logLine("view: not built in, going on without the window");
     ViewFeed none(nullptr);
-    return simulate(board, line, none, options.pulses);
+    return simulate(board, line, none, options.pulses, kept);
 #endif
 }

@@ -7,6 +7,7 @@
 
 struct BoardOptions {
     std::string hex = FIRMWARE_HEX;
+    std::string eeprom; // kept in this file across runs, when named
     bool view = false;
     bool pulses = false; // a line per width change instead of per motion
     bool help = false;

@@ -3,6 +3,7 @@
 #include "armConfig.h"
 
 extern "C" {
+#include "avr_eeprom.h"
 #include "avr_ioport.h"
 #include "avr_uart.h"
 #include "sim_avr.h"
@@ -87,6 +88,15 @@ bool EmulatedBoard::load(const std::string& hexPath, std::string& error) {
     avr_load_firmware(avr, &firmware);
     free_ihex_chunks(chunks);
 
+    // simavr's own buffer, handed out for no bytes asked (its setter prints
+    // on stdout and refuses the last byte; its getter says -1 either way).
+    avr_eeprom_desc_t desc{};
+    avr_ioctl(avr, AVR_IOCTL_EEPROM_GET, &desc);
+    if (desc.ee != nullptr) {
+        eepromBytes = desc.ee;
+        eepromSize = size_t(avr->e2end) + 1;
+    }
+
     uart = findUart(avr);
     uint32_t flags = 0; // no echo of its output on stdout, no sleeping on polls
     avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
@@ -109,6 +119,18 @@ uint64_t EmulatedBoard::now() const {
 
 uint64_t EmulatedBoard::cyclesPerByte() const {
     return uart == nullptr ? 0 : uart->cycles_per_byte;
+}
+
+std::vector<uint8_t> EmulatedBoard::eeprom() const {
+    return eepromBytes == nullptr ? std::vector<uint8_t>()
+                                  : std::vector<uint8_t>(eepromBytes, eepromBytes + eepromSize);
+}
+
+void EmulatedBoard::setEeprom(const std::vector<uint8_t>& bytes) {
+    if (eepromBytes != nullptr) {
+        std::memset(eepromBytes, 0xFF, eepromSize);
+        std::memcpy(eepromBytes, bytes.data(), std::min(bytes.size(), eepromSize));
+    }
 }
 
 void EmulatedBoard::send(const std::string& bytes) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct avr_t;
 struct avr_irq_t;
@@ -73,6 +74,12 @@ class EmulatedBoard {
     // The UART's time for one byte, in cycles.
     uint64_t cyclesPerByte() const;
 
+    // The chip's EEPROM as it stands; after load() and before running, set
+    // it to power up with the bytes a board kept (the rest stays erased,
+    // 0xFF).
+    std::vector<uint8_t> eeprom() const;
+    void setEeprom(const std::vector<uint8_t>& bytes);
+
   private:
     static void pinChanged(avr_irq_t* irq, uint32_t value, void* param);
     static void uartOutput(avr_irq_t* irq, uint32_t value, void* param);
@@ -89,7 +96,9 @@ class EmulatedBoard {
     avr_t* avr = nullptr;
     avr_uart_t* uart = nullptr;
     avr_irq_t* uartInput = nullptr;
-    PinWatch pins[protocol::jointCount];
+    uint8_t* eepromBytes = nullptr;
+    size_t eepromSize = 0;
+        PinWatch pins[protocol::jointCount];
     std::deque<uint8_t> toUart;
     uint64_t lastArrival = 0;
     uint64_t tickPeriod = 0;

@@ -5,6 +5,8 @@
 #include "armConfig.h"
 #include "calibration.h"
 #include "configChecks.h"
+#include "eeprom.h"
+#include "poseMemory.h"
 #include "servoTimer.h"
 #include "usart.h"
 
@@ -12,6 +14,12 @@
 
 #include <avr/interrupt.h>
 #include <avr/sleep.h>
+
+// A number mixed into the configuration's hash: a build with another one
+// forgets the poses remembered before (`make firmware FORGET_POSE=1`).
+#ifndef POSE_MEMORY_STAMP
+#define POSE_MEMORY_STAMP 0
+#endif
 
 namespace {
 
@@ -21,17 +29,34 @@ namespace config = arm::config;
 static_assert(servoCount == protocol::jointCount && servoCount == arm::checks::servoCount,
               "a servo per joint");
 
-protocol::ScheduleSettings settings() {
+protocol::JointLimits limits() {
+    protocol::JointLimits chosen{};
+    for (uint8_t i = 0; i < servoCount; ++i) {
+        chosen.set[i] = true;
+        chosen.range[i] = {config::limits[i].low, config::limits[i].high};
+    }
+    return chosen;
+}
+
+constexpr uint32_t armHash =
+    arm::poseMemory::configHash(config::pins, config::calibration, config::shortestPulseMicros,
+                                config::longestPulseMicros, POSE_MEMORY_STAMP);
+
+arm::poseMemory::PoseMemory memory(armHash, limits());
+
+// The first motion sets off from the pose remembered in the EEPROM, or
+// without a trusted one from the parked pose.
+protocol::ScheduleSettings startSettings() {
     protocol::ScheduleSettings chosen{};
     chosen.speedMilliDegPerS = uint32_t(config::speedDegPerS) * 1000;
     // Widths are set a servo frame ahead: each motion starts with the first
     // frame that can carry it and lasts whole frames.
     chosen.stepMs = arm::servoTimer::frameMs;
+    chosen.limits = limits();
     for (uint8_t i = 0; i < servoCount; ++i) {
-        chosen.limits.set[i] = true;
-        chosen.limits.range[i] = {config::limits[i].low, config::limits[i].high};
         chosen.startPose.value[i] = config::parkedPose[i];
     }
+    memory.recall(arm::eeprom::read, chosen.startPose);
     return chosen;
 }
 
@@ -67,7 +92,19 @@ void sleepUntilNews() {
     sei();
 }
 
-protocol::ControllerSchedule schedule(settings());
+// At most a byte of a record each servo frame, just after the frame's last
+// edge: the next is milliseconds away, so the write's instant with interrupts
+// held off moves no edge. Bytes already holding their value are not written.
+void writeMemoryByte() {
+    uint16_t address;
+    uint8_t value;
+    while (arm::eeprom::ready() && memory.nextByte(address, value)) {
+        if (arm::eeprom::read(address) != value) {
+            arm::eeprom::write(address, value);
+            return;
+        }
+    }
+}
 
 } // namespace
 
@@ -76,9 +113,12 @@ int main() {
     arm::servoTimer::begin(config::pins);
     set_sleep_mode(SLEEP_MODE_IDLE);
     sei();
+    // Reading the ring takes a few milliseconds: the line is already
+    // listening, and a frame that comes meanwhile waits in its buffer.
+    static protocol::ControllerSchedule schedule(startSettings());
     // Power-up: no pulse at all until the first motion, so the arm never
-    // slams anywhere when switched on; that motion sets off from the parked
-    // pose.
+    // slams anywhere when switched on; that motion sets off from the
+    // remembered pose, or the parked one.
     bool pulsing = false;
     for (;;) {
         const uint32_t now = arm::servoTimer::nowMs();
@@ -97,9 +137,13 @@ int main() {
         }
         // busy() says a motion began; the firmware keeps no events.
         pulsing = pulsing || schedule.busy();
+        memory.update(now, pulsing && !schedule.busy(), schedule.motion().to);
         uint32_t frameStart;
-        if (arm::servoTimer::widthsWanted(frameStart) && pulsing) {
-            setWidthsAt(schedule.motion(), frameStart);
+        if (arm::servoTimer::widthsWanted(frameStart)) {
+            writeMemoryByte();
+            if (pulsing) {
+                setWidthsAt(schedule.motion(), frameStart);
+            }
         }
         arm::servoTimer::takeWake();
         uint32_t wake;

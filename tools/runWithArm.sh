@@ -17,7 +17,9 @@
 # With --board (`make run-board`) the arm's firmware on the emulated board
 # takes the simulator's place: its view shows where the servo pulses put the
 # arm, and its log (one line per motion: from, to, time) is shown prefixed
-# "board: " and kept in demo/board.log. BOARD_OPTIONS adds options of the
+# "board: " and kept in demo/board.log. Its EEPROM is kept in
+# build/board-eeprom.bin, so stopping and starting it is a power cycle.
+# BOARD_OPTIONS adds options of the
 # board, for example BOARD_OPTIONS=--pulses for each change of a pulse width.
 #
 # With --port DEVICE (`make run PORT=/dev/ttyACM0`) no simulator starts:
@@ -42,7 +44,7 @@ case "${1:-}" in
     arm=board
     what="emulated board"
     # shellcheck disable=SC2206 # the options are words
-    controller=("$build/tallomir-board" --view ${BOARD_OPTIONS:-})
+    controller=("$build/tallomir-board" --view --eeprom "$build/board-eeprom.bin" ${BOARD_OPTIONS:-})
     ;;
 --port)
     port=${2:?runWithArm.sh: --port needs a device, e.g. /dev/ttyACM0}

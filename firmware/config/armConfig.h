@@ -38,10 +38,10 @@ constexpr Range limits[4] = {{0, 180}, {0, 180}, {0, 180}, {0, 180}};
 // arrive with it.
 constexpr uint16_t speedDegPerS = 90;
 
-// Where the arm is taken to stand at power-up, in degrees, within the limits:
-// no servo gets a pulse until the first frame, and the first motion sets off
-// from here. Leave the arm in this pose before switching off (send it from
-// the panel: Zero sends the default one), and it starts without a jump.
+// Where the arm is taken to stand at power-up when it remembers no pose of
+// its own (a new chip, another arm), in degrees, within the limits: no servo
+// gets a pulse until the first frame, and the first motion sets off from
+// here. Zero sends the default one.
 constexpr int16_t parkedPose[4] = {0, 0, 0, 160};
 
 } // namespace config

@@ -27,6 +27,12 @@ class FirmwareRun {
         board.onPulse = [this](const BoardPulse& p) { pulses.push_back(p); };
     }
 
+    // Powered up with the EEPROM another run left, as a board switched off
+    // and on keeps it.
+    FirmwareRun(const std::string& hex, const std::vector<uint8_t>& eeprom) : FirmwareRun(hex) {
+        board.setEeprom(eeprom);
+    }
+
     bool loaded = false;
     std::string error;
     EmulatedBoard board;
