@@ -135,8 +135,13 @@ int main() {
         if (length > 0) {
             arm::usart::write(out, static_cast<uint8_t>(length));
         }
-        // busy() says a motion began; the firmware keeps no events.
-        pulsing = pulsing || schedule.busy();
+        // busy() says a motion began; the firmware keeps no events. The
+        // first pulses are the start pose's, in the very next frame the timer
+        // takes: the widths it asks for next are already a frame ahead.
+        if (!pulsing && schedule.busy()) {
+            pulsing = true;
+            setWidthsAt(schedule.motion(), schedule.motion().start);
+        }
         memory.update(now, pulsing && !schedule.busy(), schedule.motion().to);
         uint32_t frameStart;
         if (arm::servoTimer::widthsWanted(frameStart)) {

@@ -18,9 +18,9 @@ namespace {
 constexpr double frameMs = 20.0;
 // 90°/s: 1.8° a servo frame, 18 µs in the default calibration.
 constexpr double speedStepMicros = 18.0;
-// The motion's first servo frame is one or two frames after the frame
-// arrives, and the motion's clock has run meanwhile.
-constexpr double clockLeadSteps = 3;
+// The motion's clock starts with its first servo frame, so the first pulse
+// is the start pose's width, to the timer's tick.
+constexpr double tickMicros = 0.5;
 
 double microsAt(double degrees) {
     return 600 + 10 * degrees;
@@ -104,7 +104,7 @@ void expectSetsOffFrom(const std::vector<std::vector<BoardPulse>>& pulses,
         const double first = p.front().micros();
         const double toward = microsAt(to[joint]) - fromMicros[joint];
         const double along = first - fromMicros[joint];
-        EXPECT_LE(std::fabs(along), std::min(std::fabs(toward), clockLeadSteps * speedStepMicros))
+        EXPECT_LE(std::fabs(along), tickMicros)
             << what << " joint " << joint << ": first " << first << " from " << fromMicros[joint];
         EXPECT_GE(along * toward, 0) << what << " joint " << joint << ": the wrong way";
         double largest = 0;
@@ -263,7 +263,7 @@ TEST(PoseMemoryBoard, AnotherConfigurationsFirmwareDoesNotTrustTheRecord) {
     for (int joint = 0; joint < 4; ++joint) {
         ASSERT_FALSE(usersPulses[joint].empty());
         // At 45°/s: 9 µs (base 11.1 µs, elbow 10 µs) a frame in its calibrations.
-        EXPECT_NEAR(usersPulses[joint].front().micros(), usersParked[joint], clockLeadSteps * 12)
+        EXPECT_NEAR(usersPulses[joint].front().micros(), usersParked[joint], tickMicros)
             << "joint " << joint;
     }
 
