@@ -449,20 +449,24 @@ CheckRow beyondRow(const RunRecord& run) {
 
 double measuredSpeed(const RunRecord& run) {
     if (run.queued.ran) {
-        // Each motion of the chain sets off when the one before ends: the
-        // time between "done"s is the motion's own.
+        // Each motion of the chain sets off with its echo, when the one
+        // before ends, and ends with its "done"; the first starts from
+        // where the step before left the arm, the last may be short.
         const std::vector<FrameAnswer> chain = readAnswers(run.queued);
         constexpr std::size_t last = 3;
-        bool timed = chain.size() > last;
-        for (std::size_t i = 0; timed && i <= last; ++i) {
-            timed = chain[i].doneCount >= 1;
-        }
-        if (timed && chain[last].doneAt > chain[0].doneAt) {
-            int degrees = 0;
-            for (std::size_t i = 1; i <= last; ++i) {
-                degrees += largestChange(chain[i - 1].frame, chain[i].frame);
+        int degrees = 0;
+        double time = 0;
+        for (std::size_t i = 1; i <= last && i < chain.size(); ++i) {
+            double motion = 0;
+            if (!motionTime(chain[i], motion)) {
+                time = 0;
+                break;
             }
-            return degrees * 1000.0 / (chain[last].doneAt - chain[0].doneAt);
+            degrees += largestChange(chain[i - 1].frame, chain[i].frame);
+            time += motion;
+        }
+        if (time > 0) {
+            return degrees * 1000.0 / time;
         }
     }
     // Without the chain: what twice the change adds to the time.

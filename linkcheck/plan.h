@@ -14,6 +14,9 @@ namespace linkcheck {
 // protocol's 20 ms, with room), and a pause it must take as none.
 constexpr double garbageSilenceMs = 100;
 constexpr double pauseInsideFrameMs = 8;
+// After the expected answer, the line is watched this much longer for
+// anything that follows it.
+constexpr double afterAnswerMs = 150;
 // How long the line is watched for bytes nobody asked for.
 constexpr double quietPeriodMs = 1500;
 // The frame that splits is cut here.

@@ -13,10 +13,6 @@
 
 namespace linkcheck {
 
-// After the expected answer, the line is watched this much longer for
-// anything that follows it.
-constexpr double afterAnswerMs = 150;
-
 class Session {
   public:
     // progress: a line as each step starts.
