@@ -451,7 +451,9 @@ double measuredSpeed(const RunRecord& run) {
     if (run.queued.ran) {
         // Each motion of the chain sets off with its echo, when the one
         // before ends, and ends with its "done"; the first starts from
-        // where the step before left the arm, the last may be short.
+        // where the step before left the arm, the last may be short. An
+        // echo that follows the last "done" back to back went out with it,
+        // behind it on the line: its motion set off as that "done" did.
         const std::vector<FrameAnswer> chain = readAnswers(run.queued);
         constexpr std::size_t last = 3;
         int degrees = 0;
@@ -462,7 +464,11 @@ double measuredSpeed(const RunRecord& run) {
                 time = 0;
                 break;
             }
-            degrees += largestChange(chain[i - 1].frame, chain[i].frame);
+            const FrameAnswer& before = chain[i - 1];
+            if (before.doneCount > 0 && chain[i].echoAt - before.doneEndAt <= backToBackMs) {
+                motion = chain[i].doneAt - before.doneAt;
+            }
+            degrees += largestChange(before.frame, chain[i].frame);
             time += motion;
         }
         if (time > 0) {

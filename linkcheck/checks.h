@@ -19,6 +19,9 @@ constexpr double splitDoneGapMs = 50;
 constexpr double growthAtLeast = 1.4;
 // The measured speed may differ this much from --speed.
 constexpr double speedTolerance = 0.2;
+// Bytes closer than this came back to back, queued together: a few bytes
+// time at 9600 baud.
+constexpr double backToBackMs = 5;
 // A frame split by a pause longer than this is not judged: the controller
 // may rightly have dropped it (the resynchronising silence is 20 ms).
 constexpr double pauseJudgedBelowMs = 18;

@@ -29,6 +29,7 @@ struct Behaviour {
     bool dropsSplitFrames = false;    // a frame written in two pieces is lost
     bool dropsQueuedFrames = false;   // frames that come during a motion are lost
     bool forgetsAfterGarbage = false; // the frame after garbage is lost
+    double byteMs = 0;                // each byte's time on the line, one after another
 };
 
 class MadeUpController {
@@ -83,7 +84,9 @@ class MadeUpController {
 
     void bytes(linkcheck::StepRecord& step, double time, const std::string& text) {
         for (char c : text) {
+            time = std::max(time, lineFreeAt);
             step.received.push_back({time, c});
+            lineFreeAt = time + b.byteMs;
         }
     }
 
@@ -152,7 +155,8 @@ class MadeUpController {
             return step;
         }
         take(step, now, plan.queued[0], plan.queued[0]);
-        const double moving = (step.received.empty() ? now : step.received.back().at) + 1;
+        // The others come while the first moves: just after its echo.
+        const double moving = (step.received.empty() ? now : step.received.front().at) + 1;
         for (std::size_t i = 1; i < plan.queued.size(); ++i) {
             lose = b.dropsQueuedFrames;
             take(step, moving + i, plan.queued[i], plan.queued[i]);
@@ -201,6 +205,7 @@ class MadeUpController {
     std::string at;
     double now = 0;
     double busyUntil = 0;
+    double lineFreeAt = 0;
     bool closed = false;
     bool lose = false;
     int framesTaken = 0;

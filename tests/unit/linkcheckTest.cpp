@@ -232,13 +232,21 @@ TEST(LinkCheck, TheSpeedComesFromTheDonesWithinTwoPercent) {
         double speed;
         int span;
         double echoDelayMs;
+        double byteMs;
     };
-    for (const Case& c : std::vector<Case>{
-             {90, 10, 0.4}, {90, 45, 0.4}, {45, 10, 3}, {180, 10, 0.4}, {30, 5, 1200}}) {
+    // simavr's UART: 1.144 ms a byte, so an echo queued behind a "done"
+    // comes 4.6 ms after the motion set off.
+    for (const Case& c : std::vector<Case>{{90, 10, 0.4, 0},
+                                           {90, 10, 0.3, 1.144},
+                                           {90, 45, 0.4, 1.042},
+                                           {45, 10, 3, 0},
+                                           {180, 10, 0.4, 1.042},
+                                           {30, 5, 1200, 1.042}}) {
         SCOPED_TRACE(c.speed);
         Behaviour b;
         b.speed = c.speed;
         b.echoDelayMs = c.echoDelayMs;
+        b.byteMs = c.byteMs;
         const linkcheck::Options o = options(c.span, c.speed);
         const auto run = MadeUpController(linkcheck::makePlan(o), b).run();
         EXPECT_NEAR(linkcheck::measuredSpeed(run), c.speed, 0.02 * c.speed);
