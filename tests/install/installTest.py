@@ -39,7 +39,7 @@ class Installed(unittest.TestCase):
         return env
 
     def test_programs_are_installed_runnable(self):
-        for name in ("tallomir", "tallomir-armsim", "tallomir-menu"):
+        for name in ("tallomir", "tallomir-armsim", "tallomir-linkcheck", "tallomir-menu"):
             with self.subTest(name=name):
                 self.assertTrue(os.access(self.path("bin", name), os.X_OK), name)
 
