@@ -253,6 +253,35 @@ bool motionTime(const FrameAnswer& a, double& time) {
     return true;
 }
 
+// The time of the chain's motion i, which sets off with its echo, when the
+// one before ends, and ends with its "done". An echo that follows the last
+// "done" back to back went out with it, behind it on the line: its motion
+// set off as that "done" did.
+bool chainMotion(const std::vector<FrameAnswer>& chain, std::size_t i, double& time) {
+    if (i >= chain.size() || !motionTime(chain[i], time)) {
+        return false;
+    }
+    if (i > 0) {
+        const FrameAnswer& before = chain[i - 1];
+        if (before.doneCount > 0 && chain[i].echoAt - before.doneEndAt <= backToBackMs) {
+            time = chain[i].doneAt - before.doneAt;
+        }
+    }
+    return true;
+}
+
+// The frames during a motion: the first and the last move by the span,
+// the three between by twice the span.
+constexpr std::size_t lastLongMotion = 3;
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) {
+        sum += v;
+    }
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
 CheckRow motionRow(const RunRecord& run) {
     CheckRow r = row("motion time");
     const auto answers = answersOf(run.singles);
@@ -263,10 +292,25 @@ CheckRow motionRow(const RunRecord& run) {
         return r;
     }
     const int span = run.plan.span;
-    const double single = (times[0] + times[2]) / 2;
-    r.figure = std::to_string(span) + " deg in " + ms(single) + ", " + std::to_string(2 * span) +
-               " deg in " + ms(times[1]);
-    if (times[1] < growthAtLeast * single) {
+    // Every motion of the span and of twice the span that was timed, the
+    // frames during a motion's too: a busy line or machine blurs each one.
+    std::vector<double> single{times[0], times[2]};
+    std::vector<double> twice{times[1]};
+    if (run.queued.ran) {
+        const std::vector<FrameAnswer> chain = readAnswers(run.queued);
+        double time = 0;
+        if (chainMotion(chain, 0, time)) {
+            single.push_back(time);
+        }
+        for (std::size_t i = 1; i <= lastLongMotion; ++i) {
+            if (chainMotion(chain, i, time)) {
+                twice.push_back(time);
+            }
+        }
+    }
+    r.figure = std::to_string(span) + " deg in " + ms(mean(single)) + ", " +
+               std::to_string(2 * span) + " deg in " + ms(mean(twice));
+    if (mean(twice) < growthAtLeast * mean(single)) {
         fail(r, {"'done' does not wait for the motion",
                  "'done' came as soon for a " + std::to_string(2 * span) +
                      " degree move as for a " + std::to_string(span) +
@@ -449,26 +493,16 @@ CheckRow beyondRow(const RunRecord& run) {
 
 double measuredSpeed(const RunRecord& run) {
     if (run.queued.ran) {
-        // Each motion of the chain sets off with its echo, when the one
-        // before ends, and ends with its "done"; the first starts from
-        // where the step before left the arm, the last may be short. An
-        // echo that follows the last "done" back to back went out with it,
-        // behind it on the line: its motion set off as that "done" did.
         const std::vector<FrameAnswer> chain = readAnswers(run.queued);
-        constexpr std::size_t last = 3;
         int degrees = 0;
         double time = 0;
-        for (std::size_t i = 1; i <= last && i < chain.size(); ++i) {
+        for (std::size_t i = 1; i <= lastLongMotion; ++i) {
             double motion = 0;
-            if (!motionTime(chain[i], motion)) {
+            if (!chainMotion(chain, i, motion)) {
                 time = 0;
                 break;
             }
-            const FrameAnswer& before = chain[i - 1];
-            if (before.doneCount > 0 && chain[i].echoAt - before.doneEndAt <= backToBackMs) {
-                motion = chain[i].doneAt - before.doneAt;
-            }
-            degrees += largestChange(before.frame, chain[i].frame);
+            degrees += largestChange(chain[i - 1].frame, chain[i].frame);
             time += motion;
         }
         if (time > 0) {

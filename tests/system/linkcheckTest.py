@@ -40,8 +40,11 @@ class Controllers(unittest.TestCase):
 
     def test_the_firmware_on_the_emulated_board_passes_at_its_speed(self):
         board = harness.Board(self, harness.temp_dir(self))
-        result = linkcheck.run(self, board.device, "--around", "175 90 90 120", "--beyond",
-                               "base=640", "--yes")
+        # Motions of 60 degrees, 667 ms each: a moment the busy machine
+        # holds the emulation back is a small part of them. The base stops
+        # at its limit, 180.
+        result = linkcheck.run(self, board.device, "--around", "150 90 90 120", "--span", "30",
+                               "--beyond", "base=640", "--yes")
         self.assertAllPass(result)
         measured = linkcheck.speed(result.figure("motion time"))
         self.assertLess(abs(measured - 90) / 90, 0.02, result.figure("motion time"))
