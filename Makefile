@@ -16,7 +16,7 @@ configure = cmake -S . -B $(BUILD) -DCMAKE_PREFIX_PATH=$(CURDIR)/.deps $(1) >/de
 compile = cmake --build $(BUILD) -j $(JOBS)
 
 .PHONY: all deps build run test bench install package clean windows test-windows \
-	firmware flash run-board arm64 test-arm64
+	firmware flash run-board arm64 test-arm64 check-arm
 
 all: build
 
@@ -62,6 +62,15 @@ flash:
 	@[ "$(AVRDUDE)" != avrdude ] || tools/setup.sh flash
 	$(AVRDUDE) -p atmega328p -c arduino -P $(PORT) -b $(FLASH_BAUD) -D \
 		-U flash:w:$(AVR_BUILD)/tallomir-arm.hex:i
+
+# Checks the controller on a serial port against the panel's wire protocol,
+# moving the arm a little about a safe pose:
+# PORT=/dev/ttyACM0 AROUND="90 90 90 120", and SPAN=, SPEED=, BEYOND=JOINT=VALUE.
+check-arm: build
+	@[ -n "$(PORT)" ] && [ -n "$(AROUND)" ] || { echo "make check-arm: say which port and a \
+	safe pose, e.g. make check-arm PORT=/dev/ttyACM0 AROUND=\"90 90 90 120\"" >&2; exit 2; }
+	@$(BUILD)/tallomir-linkcheck $(PORT) --around "$(AROUND)" $(if $(SPAN),--span $(SPAN)) \
+		$(if $(SPEED),--speed $(SPEED)) $(if $(BEYOND),--beyond $(BEYOND))
 
 # The panel wired to the firmware on an emulated board, with the arm's view;
 # the terminal shows the board's motions, one line each.

@@ -1,9 +1,9 @@
-# `make install` and `make package`: the panel, the simulator, a menu entry
+# `make install` and `make package`: the panel, the simulator, the link check, a menu entry
 # that starts the panel in a folder of the user's own (see tallomir-menu), and
 # the arm's firmware to flash (README, "Building the arm").
 include(GNUInstallDirs)
 
-install(TARGETS tallomir tallomir-armsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tallomir tallomir-armsim tallomir-linkcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS packaging/tallomir-menu DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The menu launcher's helpers, shared with `make run`: the console's folding,
 # the check of a real arm's port and the private /dev that maps COM5 to it.

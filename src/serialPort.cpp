@@ -74,8 +74,9 @@ void SerialPort::close() {
 
 void SerialPort::write(const std::string& data) {
     DWORD bytesWritten = 0;
-    if (WriteFile(hSerial, data.data(), static_cast<DWORD>(data.size()), &bytesWritten, nullptr) ==
-        0) {
+    writeFailed = WriteFile(hSerial, data.data(), static_cast<DWORD>(data.size()), &bytesWritten,
+                            nullptr) == 0;
+    if (writeFailed) {
         std::cerr << "Error: Failed to write to serial port" << std::endl;
     }
 }

@@ -32,6 +32,8 @@ class SerialPort {
     // Whether the last read failed: read returns "" both after a failure and
     // when nothing came, and a playback must stop on a dead line.
     bool lastReadFailed() const { return readFailed; }
+    // Whether the last write failed (a line that is gone).
+    bool lastWriteFailed() const { return writeFailed; }
 
   private:
     void configurePort();
@@ -41,6 +43,7 @@ class SerialPort {
     std::unique_ptr<DCB> dcbSerialParams;
     std::unique_ptr<COMMTIMEOUTS> timeouts;
     bool readFailed = false;
+    bool writeFailed = false;
 };
 
 // A device that reports no total read time-out at all (Windows drivers,

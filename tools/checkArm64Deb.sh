@@ -2,7 +2,8 @@
 # The arm64 package as a Raspberry Pi OS 64-bit user gets it: installed with
 # apt into a bare arm64 Debian root (debootstrap's minimal one, run here
 # under qemu-user-static), whose panel, with no display, must say "Window
-# failed to initialize." and end with status 255.
+# failed to initialize." and end with status 255, and whose link check must
+# start.
 #
 # Usage (as root):
 #   tools/checkArm64Deb.sh [--fresh] DEB [RELEASE]
@@ -98,6 +99,10 @@ unshare --mount --fork bash -euc '
     apt-get install -y -qq /root/$deb >/root/apt.log 2>&1 || { tail -n 20 /root/apt.log; exit 1; }
     dpkg -s tallomir | grep -E \"^(Status|Architecture|Version):\"
     cd /root
+    # The link check starts: its usage.
+    tallomir-linkcheck --help >/root/linkcheck.txt
+    grep -q \"^usage: tallomir-linkcheck DEVICE\" /root/linkcheck.txt
+    echo \"tallomir-linkcheck starts\"
     # No display: the panel says so and ends.
     status=0
     tallomir >/root/stdout.txt 2>/root/stderr.txt || status=\$?

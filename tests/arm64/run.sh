@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make test-arm64`: the panel and the simulator cross-built for arm64, then
 # run here under qemu-user: the unit tests (and their sanitizer build), the
-# firmware's tests on the arm64 emulated board, the start-up, Pole against the simulator and the picture in Xvfb, and the
+# firmware's tests on the arm64 emulated board, the start-up, Pole against the simulator and the picture in Xvfb, the
+# link check against the simulator, and the
 # arm64 .deb installed with apt into a bare arm64 Debian 13 root. Each step
 # says how long it took.
 set -euo pipefail
@@ -11,11 +12,13 @@ build=$top/build-arm64
 cd "$top"
 
 # The system tests that run under qemu-user: the program starts, draws its
-# picture, and talks to the simulator (also arm64) on its pseudo-terminal.
+# picture, and talks to the simulator (also arm64) on its pseudo-terminal;
+# the link check passes the simulator.
 system_tests=(
   startupTest
   pictureTest
   commandsTest.Commands.test_pole_send_and_the_queue_that_nothing_clears
+  linkcheckTest.Controllers.test_the_simulator_passes_every_check
 )
 
 times=()

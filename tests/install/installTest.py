@@ -44,7 +44,8 @@ class Installed(unittest.TestCase):
         return env
 
     def test_programs_are_installed_runnable(self):
-        for name in ("bin/tallomir", "bin/tallomir-armsim", "bin/tallomir-menu",
+        for name in ("bin/tallomir", "bin/tallomir-armsim", "bin/tallomir-linkcheck",
+                     "bin/tallomir-menu",
                      "libexec/tallomir/consoleView.py", "libexec/tallomir/portCheck.py",
                      "libexec/tallomir/comPort.sh"):
             with self.subTest(name=name):

@@ -16,17 +16,21 @@ class WindowsZip(unittest.TestCase):
         with zipfile.ZipFile(ZIP) as archive:
             self.assertIsNone(archive.testzip())
             names = {n.rstrip("/") for n in archive.namelist()}
-            self.assertEqual(names, {"bin", "bin/tallomir.exe", "Programs", "CONNECTING.txt",
-                                     "firmware", "firmware/tallomir-arm.hex"})
+            self.assertEqual(names, {"bin", "bin/tallomir.exe", "bin/tallomir-linkcheck.exe",
+                                     "Programs", "CONNECTING.txt", "firmware",
+                                     "firmware/tallomir-arm.hex"})
             self.assertTrue(archive.getinfo("Programs/").is_dir())
             with open(wine.PANEL_EXE, "rb") as built:
                 self.assertEqual(archive.read("bin/tallomir.exe"), built.read())
+            with open(wine.LINKCHECK_EXE, "rb") as built:
+                self.assertEqual(archive.read("bin/tallomir-linkcheck.exe"), built.read())
             with open(wine.FIRMWARE_HEX, "rb") as built:
                 self.assertEqual(archive.read("firmware/tallomir-arm.hex"), built.read())
             note = archive.read("CONNECTING.txt").decode("ascii")
         self.assertIn("COM5", note)
         self.assertIn("bin\\tallomir.exe", note)
         self.assertIn("-U flash:w:firmware\\tallomir-arm.hex:i", note)
+        self.assertIn('bin\\tallomir-linkcheck.exe COM3 --around "90 90 90 120"', note)
 
 
 if __name__ == "__main__":

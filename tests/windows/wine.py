@@ -15,6 +15,7 @@ import harness
 WIN_BUILD = os.environ.get("TALLOMIR_WIN_BUILD",
                            os.path.join(os.path.dirname(__file__), "../../build-win"))
 PANEL_EXE = os.path.join(WIN_BUILD, "tallomir.exe")
+LINKCHECK_EXE = os.path.join(WIN_BUILD, "linkcheck", "tallomir-linkcheck.exe")
 # The firmware the zip carries, built where `make firmware` builds it.
 FIRMWARE_HEX = os.path.join(os.path.dirname(__file__), "../../build-avr/tallomir-arm.hex")
 
