@@ -3,6 +3,7 @@
 #include "answers.h"
 
 #include "protocol/frame.h"
+#include "protocol/motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -492,6 +493,22 @@ CheckRow beyondRow(const RunRecord& run) {
 } // namespace
 
 double measuredSpeed(const RunRecord& run) {
+    if (run.queued.ran) {
+        const std::vector<FrameAnswer> chain = readAnswers(run.queued);
+        // What twice the change adds to the time: a pause the controller
+        // takes between motions (a servo frame, say) drops out. Only where
+        // the shortest motion a controller makes cannot stretch the single.
+        std::vector<double> twice;
+        double time = 0;
+        for (std::size_t i = 1; i <= lastLongMotion && chainMotion(chain, i, time); ++i) {
+            twice.push_back(time);
+        }
+        double single = 0;
+        if (twice.size() == lastLongMotion && chainMotion(chain, lastLongMotion + 1, single) &&
+            single >= 1.5 * protocol::shortestMotionMs && mean(twice) > single) {
+            return run.plan.span * 1000.0 / (mean(twice) - single);
+        }
+    }
     if (run.queued.ran) {
         const std::vector<FrameAnswer> chain = readAnswers(run.queued);
         int degrees = 0;

@@ -82,7 +82,7 @@ class BoardEeprom(unittest.TestCase):
     def board(self, name, eeprom):
         work = os.path.join(harness.temp_dir(self), name)
         os.makedirs(work)
-        return harness.Board(self, work, ("--eeprom", eeprom))
+        return harness.Board(self, work, ("--pulses", "--eeprom", eeprom))
 
     def test_stopping_and_starting_the_board_is_a_power_cycle(self):
         eeprom = os.path.join(harness.temp_dir(self), "board-eeprom.bin")

@@ -40,10 +40,10 @@ class Controllers(unittest.TestCase):
 
     def test_the_firmware_on_the_emulated_board_passes_at_its_speed(self):
         board = harness.Board(self, harness.temp_dir(self))
-        # Motions of 60 degrees, 667 ms each: a moment the busy machine
-        # holds the emulation back is a small part of them. The base stops
-        # at its limit, 180.
-        result = linkcheck.run(self, board.device, "--around", "150 90 90 120", "--span", "30",
+        # Motions of 45 and 90 degrees, 500 and 1000 ms, whole servo frames:
+        # a moment the busy machine holds the emulation back is a small part
+        # of them. The base stops at its limit, 180.
+        result = linkcheck.run(self, board.device, "--around", "135 90 90 120", "--span", "45",
                                "--beyond", "base=640", "--yes")
         self.assertAllPass(result)
         measured = linkcheck.speed(result.figure("motion time"))

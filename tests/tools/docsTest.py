@@ -23,10 +23,11 @@ SOURCE_EXTENSIONS = (".h", ".cpp", ".c", ".py", ".sh")
 OPTION_SOURCES = {
     "tallomir-armsim": ["armsim/options.cpp"],
     "tallomir-board": ["board/boardOptions.cpp"],
+    "tallomir-linkcheck": ["linkcheck/options.cpp"],
     "tallomir-menu": ["packaging/tallomir-menu"],
 }
 # Folders whose files may define any option a doc names on its own.
-OPTION_FOLDERS = ["armsim", "board", "packaging", "tools", "tests/windows", "tests/arm64"]
+OPTION_FOLDERS = ["armsim", "board", "linkcheck", "packaging", "tools", "tests/windows", "tests/arm64"]
 # Variables of programs outside the tree that the docs may set.
 OUTSIDE_VARIABLES = {"LIBGL_ALWAYS_SOFTWARE", "MESA_GL_VERSION_OVERRIDE", "CMAKE_PREFIX_PATH"}
 
