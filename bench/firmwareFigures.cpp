@@ -163,17 +163,7 @@ bool streamed(Spread& error, int& off) {
         return fail("no answer");
     }
     const uint64_t from = run.board.now();
-    std::string stream;
-    for (int i = 0; i < 250; ++i) {
-        stream += frame;
-    }
-    run.send(stream);
-    while (run.board.sendBacklog() > 0) {
-        if (!run.runMs(10)) {
-            return fail("stopped");
-        }
-    }
-    if (!run.board.runUntil(run.board.lastByteArrival())) {
+    if (!run.streamBackToBack(frame, 250)) {
         return fail("stopped");
     }
     for (int j = 0; j < 4; ++j) {

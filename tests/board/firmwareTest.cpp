@@ -195,15 +195,7 @@ TEST_F(Firmware, WidthsStayExactWhileFramesStreamBackToBack) {
     moveTo(frame);
     ASSERT_TRUE(run.runMs(100));
     const uint64_t from = run.board.now();
-    std::string stream;
-    for (int i = 0; i < 250; ++i) {
-        stream += frame;
-    }
-    run.send(stream);
-    while (run.board.sendBacklog() > 0) {
-        ASSERT_TRUE(run.runMs(10));
-    }
-    ASSERT_TRUE(run.board.runUntil(run.board.lastByteArrival()));
+    ASSERT_TRUE(run.streamBackToBack(frame, 250));
     EXPECT_GT(run.text().size(), 20 * (frame.size() + 4)) << "answered meanwhile";
     for (int joint = 0; joint < 4; ++joint) {
         const std::vector<BoardPulse> held = run.pulsesOf(joint, from);

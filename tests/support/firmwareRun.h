@@ -47,6 +47,22 @@ class FirmwareRun {
         return board.lastByteArrival();
     }
 
+    // The frame count times back to back, as fast as the line takes them;
+    // runs until the last byte has arrived. False if the chip stopped.
+    bool streamBackToBack(const std::string& frame, int count) {
+        std::string stream;
+        for (int i = 0; i < count; ++i) {
+            stream += frame;
+        }
+        board.send(stream);
+        while (board.sendBacklog() > 0) {
+            if (!runMs(10)) {
+                return false;
+            }
+        }
+        return board.runUntil(board.lastByteArrival());
+    }
+
     std::string text() const {
         std::string bytes;
         for (const BoardByte& b : sent) {
