@@ -20,7 +20,9 @@ constexpr double servoFrameMs = 20.0;
 // Long enough for nine queued motions of the slowest arm to end.
 constexpr double settleMs = 40000;
 
-// What the line brought, as the random mix makes it.
+// What the line brought, as the random mix makes it. Each draw is a
+// statement of its own: the order a compiler evaluates arguments in would
+// otherwise give another mix on another machine.
 class Line {
   public:
     Line(FirmwareRun& run, const ArmFacts& arm, uint32_t seed) : run(run), arm(arm), random(seed) {}
@@ -32,15 +34,21 @@ class Line {
             switch (pick(0, 9)) {
             case 0:
             case 1:
-            case 2:
-                sendFrames({frame()}, pause());
+            case 2: {
+                const std::string whole = frame();
+                sendFrames({whole}, pause());
                 break;
-            case 3:
-                sendFrames({longFrame()}, pause());
+            }
+            case 3: {
+                const std::string whole = longFrame();
+                sendFrames({whole}, pause());
                 break;
-            case 4:
-                send(garbage(), 25 + pause()); // the line resynchronises on silence
+            }
+            case 4: {
+                const std::string bytes = garbage();
+                send(bytes, 25 + pause()); // the line resynchronises on silence
                 break;
+            }
             case 5: {
                 const std::string whole = frame();
                 const size_t cut = pick(1, int(whole.size()) - 1);
@@ -57,9 +65,12 @@ class Line {
                 sendFrames(burst, pause());
                 break;
             }
-            case 7:
-                send(frame().substr(0, pick(1, 11)), 25 + pause()); // dropped after silence
+            case 7: {
+                const std::string whole = frame();
+                const std::string part = whole.substr(0, pick(1, 11));
+                send(part, 25 + pause()); // dropped after silence
                 break;
+            }
             default:
                 ASSERT_TRUE(run.runMs(pick(0, 3000)));
             }
@@ -97,8 +108,12 @@ class Line {
     // A base of 640 and over: 1000..1359.
     std::string longFrame() {
         char text[32];
-        std::snprintf(text, sizeof text, "%04d%03d%03d%03d", pick(1000, 1359), pick(0, 999),
-                      pick(0, 999), pick(0, 999));
+        const int base = pick(1000, 1359);
+        int v[3];
+        for (int& value : v) {
+            value = pick(0, 999);
+        }
+        std::snprintf(text, sizeof text, "%04d%03d%03d%03d", base, v[0], v[1], v[2]);
         return text;
     }
 
@@ -125,8 +140,10 @@ class Line {
 
     void send(const std::string& bytes, double thenMs) {
         run.send(bytes);
+        // In fine steps: a pause meant to keep a frame whole must not grow
+        // towards the silence that splits one.
         while (run.board.sendBacklog() > 0) {
-            ASSERT_TRUE(run.runMs(5));
+            ASSERT_TRUE(run.runMs(0.1));
         }
         ASSERT_TRUE(run.board.runUntil(run.board.lastByteArrival()));
         ASSERT_TRUE(run.runMs(thenMs));
@@ -185,6 +202,9 @@ void checkArmProperties(const ArmFacts& arm, const std::string& hex, uint32_t se
     SCOPED_TRACE(std::string(arm.name) + ", seed " + std::to_string(seed));
     FirmwareRun run(hex);
     ASSERT_TRUE(run.loaded) << run.error;
+    // Bytes that come before the firmware listens are lost, as on a real
+    // chip (whose bootloader alone takes longer): the mix starts after that.
+    ASSERT_TRUE(run.runMs(100));
     Line line(run, arm, seed);
     line.play(60000);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
