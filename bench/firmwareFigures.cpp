@@ -102,6 +102,21 @@ bool motions(Spread& latency, Spread& doneLate, Spread& widthError, double& byte
     return true;
 }
 
+// Every joint at 90, the pose the steadiness figures hold.
+const int atNinety[4] = {90, 90, 90, 90};
+
+// The arm moved to frame's pose and at rest there for 100 ms.
+bool restAt(FirmwareRun& run, const std::string& frame) {
+    if (!run.loaded || !run.runMs(50)) {
+        return fail(run.error.c_str());
+    }
+    run.send(frame);
+    if (!run.runUntilSent(frame + done, 3000) || !run.runMs(100)) {
+        return fail("no answer");
+    }
+    return true;
+}
+
 struct Steadiness {
     Spread period;        // ms between frame starts (the base's rises)
     Spread widthRange[4]; // µs, per joint, over the run
@@ -111,14 +126,9 @@ struct Steadiness {
 // where it is.
 bool steadiness(bool framesArriving, Steadiness& seen) {
     FirmwareRun run;
-    if (!run.loaded || !run.runMs(50)) {
-        return fail(run.error.c_str());
-    }
-    const int pose[4] = {90, 90, 90, 90};
-    const std::string frame = frameOf(pose);
-    run.send(frame);
-    if (!run.runUntilSent(frame + done, 3000) || !run.runMs(100)) {
-        return fail("no answer");
+    const std::string frame = frameOf(atNinety);
+    if (!restAt(run, frame)) {
+        return false;
     }
     const uint64_t from = run.board.now();
     for (int i = 0; i < 50; ++i) {
@@ -153,14 +163,9 @@ double worstRange(const Steadiness& s) {
 // pulse against its calibrated width.
 bool streamed(Spread& error, int& off) {
     FirmwareRun run;
-    if (!run.loaded || !run.runMs(50)) {
-        return fail(run.error.c_str());
-    }
-    const int pose[4] = {90, 90, 90, 90};
-    const std::string frame = frameOf(pose);
-    run.send(frame);
-    if (!run.runUntilSent(frame + "done", 3000) || !run.runMs(100)) {
-        return fail("no answer");
+    const std::string frame = frameOf(atNinety);
+    if (!restAt(run, frame)) {
+        return false;
     }
     const uint64_t from = run.board.now();
     if (!run.streamBackToBack(frame, 250)) {
@@ -187,7 +192,7 @@ bool steps(Spread& first, Spread& steady) {
         const int from[4] = {0, 45, 0, 160};
         const int to[4] = {0, 135, 0, 160};
         run.send(frameOf(from));
-        if (!run.runUntilSent("done", 3000) || !run.runMs(100 + phaseMs)) {
+        if (!run.runUntilSent(done, 3000) || !run.runMs(100 + phaseMs)) {
             return fail("no answer");
         }
         const uint64_t arrived = run.send(frameOf(to));
@@ -239,7 +244,7 @@ bool poseMemory(MemoryFigures& seen) {
     for (int i = 0; i < 20; ++i) {
         const int next[4] = {30 + 5 * i, 90 - 3 * i, 40 + (i % 3) * 10, 100};
         std::copy(std::begin(next), std::end(next), std::begin(pose));
-        answered += frameOf(pose) + "done";
+        answered += frameOf(pose) + done;
         run.send(frameOf(pose));
         for (int frames = 0; run.text() != answered; ++frames) {
             if (frames > 200 || !run.runMs(frameMsNominal)) {
@@ -280,7 +285,7 @@ bool poseMemory(MemoryFigures& seen) {
         return fail(after.error.c_str());
     }
     after.send(frameOf(target));
-    if (!after.runUntilSent(frameOf(target) + "done", 3000)) {
+    if (!after.runUntilSent(frameOf(target) + done, 3000)) {
         return fail("no answer after the power cycle");
     }
     for (int j = 0; j < 4; ++j) {
