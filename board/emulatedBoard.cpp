@@ -151,16 +151,27 @@ void EmulatedBoard::feedUart() {
 }
 
 bool EmulatedBoard::runUntil(uint64_t cycle) {
-    while (avr->cycle < cycle) {
+    if (avr->cycle >= cycle) {
+        return true;
+    }
+    // A sleeping chip skips to its next timer, which may lie milliseconds
+    // past the cycle asked for: a pause between bytes would grow by that
+    // much. A timer of its own at that cycle ends the skip there.
+    avr_cycle_timer_register(avr, cycle - avr->cycle, stopTimer, this);
+    bool running = true;
+    while (running && avr->cycle < cycle) {
         const int state = avr_run(avr);
-        if (state == cpu_Done || state == cpu_Crashed) {
-            return false;
-        }
+        running = state != cpu_Done && state != cpu_Crashed;
         if (!toUart.empty()) {
             feedUart();
         }
     }
-    return true;
+    avr_cycle_timer_cancel(avr, stopTimer, this);
+    return running;
+}
+
+avr_cycle_count_t EmulatedBoard::stopTimer(avr_t*, avr_cycle_count_t, void*) {
+    return 0;
 }
 
 void EmulatedBoard::every(uint64_t periodCycles, std::function<void()> callback) {

@@ -84,6 +84,7 @@ class EmulatedBoard {
     static void pinChanged(avr_irq_t* irq, uint32_t value, void* param);
     static void uartOutput(avr_irq_t* irq, uint32_t value, void* param);
     static uint64_t tickTimer(avr_t* avr, uint64_t when, void* param);
+    static uint64_t stopTimer(avr_t* avr, uint64_t when, void* param);
     void feedUart();
 
     struct PinWatch {
@@ -98,7 +99,7 @@ class EmulatedBoard {
     avr_irq_t* uartInput = nullptr;
     uint8_t* eepromBytes = nullptr;
     size_t eepromSize = 0;
-        PinWatch pins[protocol::jointCount];
+    PinWatch pins[protocol::jointCount];
     std::deque<uint8_t> toUart;
     uint64_t lastArrival = 0;
     uint64_t tickPeriod = 0;

@@ -10,7 +10,7 @@
 namespace {
 
 TEST(ArmProperties, TheDefaultArm) {
-    for (uint32_t seed : {2u, 3u}) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
         checkArmProperties(configuredArm("armConfig.h"), DEFAULT_ARM_HEX, seed);
     }
 }

@@ -221,11 +221,13 @@ TEST_F(Firmware, NoStepOfAMotionIsLargerThanTheSteadyOne) {
         const std::vector<BoardPulse> elbow = fresh.pulsesOf(2, arrived);
         ASSERT_GT(shoulder.size(), 60u);
         EXPECT_EQ(shoulder.back().micros(), microsAt(135));
+        // The widths set, to the timer's tick: an edge may leave a cycle
+        // late, which is no step of the motion.
         for (size_t i = 1; i < shoulder.size(); ++i) {
-            EXPECT_LE(shoulder[i].micros() - shoulder[i - 1].micros(), 18.0 + 0.5)
+            EXPECT_LE(shoulder[i].tickMicros() - shoulder[i - 1].tickMicros(), 18.0 + 0.5)
                 << "phase " << phaseMs << " ms, frame " << i;
-            EXPECT_GE(shoulder[i].micros() - shoulder[i - 1].micros(), 0) << phaseMs;
-            EXPECT_LE(elbow[i].micros() - elbow[i - 1].micros(), 18.0 + 0.5) << phaseMs;
+            EXPECT_GE(shoulder[i].tickMicros() - shoulder[i - 1].tickMicros(), 0) << phaseMs;
+            EXPECT_LE(elbow[i].tickMicros() - elbow[i - 1].tickMicros(), 18.0 + 0.5) << phaseMs;
         }
     }
 }
@@ -268,18 +270,23 @@ TEST_F(Firmware, SpoiltFramesAndPausesFollowTheResyncRules) {
         {"a frame split by a short pause is one frame", {"360045", "000160"}, 10, frame + "done"},
         {"a partial frame dropped after silence", {"360045", frame}, 60, frame + "done"},
     };
-    for (const Case& c : cases) {
-        FirmwareRun fresh;
-        ASSERT_TRUE(fresh.runMs(50));
-        for (size_t i = 0; i < c.pieces.size(); ++i) {
-            fresh.send(c.pieces[i]);
-            ASSERT_TRUE(fresh.board.runUntil(fresh.board.lastByteArrival()));
-            if (i + 1 < c.pieces.size()) {
-                ASSERT_TRUE(fresh.runMs(c.pauseMs));
+    // Soon after power-up too, while the first servo frames are still to
+    // come and the chip sleeps for long stretches.
+    for (const double startMs : {5.0, 30.0, 50.0}) {
+        for (const Case& c : cases) {
+            FirmwareRun fresh;
+            ASSERT_TRUE(fresh.runMs(startMs));
+            for (size_t i = 0; i < c.pieces.size(); ++i) {
+                fresh.send(c.pieces[i]);
+                ASSERT_TRUE(fresh.board.runUntil(fresh.board.lastByteArrival()));
+                if (i + 1 < c.pieces.size()) {
+                    ASSERT_TRUE(fresh.runMs(c.pauseMs));
+                }
             }
+            ASSERT_TRUE(fresh.runMs(1500));
+            EXPECT_EQ(fresh.text(), c.answer)
+                << c.name << ", sent " << startMs << " ms after power-up";
         }
-        ASSERT_TRUE(fresh.runMs(1500));
-        EXPECT_EQ(fresh.text(), c.answer) << c.name;
     }
 }
 

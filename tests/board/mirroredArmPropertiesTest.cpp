@@ -10,7 +10,7 @@
 namespace {
 
 TEST(ArmProperties, AnArmWithAJointMountedBackwards) {
-    for (uint32_t seed : {1u, 2u}) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
         checkArmProperties(configuredArm("testArm.h"), TEST_ARM_HEX, seed);
     }
 }

@@ -10,7 +10,7 @@
 namespace {
 
 TEST(ArmProperties, ANarrowArm) {
-    for (uint32_t seed : {1u, 2u}) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
         checkArmProperties(configuredArm("narrowArm.h"), NARROW_ARM_HEX, seed);
     }
 }
