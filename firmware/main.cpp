@@ -145,6 +145,9 @@ int main() {
         memory.update(now, pulsing && !schedule.busy(), schedule.motion().to);
         uint32_t frameStart;
         if (arm::servoTimer::widthsWanted(frameStart)) {
+            // The servo frames' phase, which the millisecond clock's wrap
+            // would otherwise shift: motions keep starting on a frame.
+            schedule.stepsFrom(frameStart);
             writeMemoryByte();
             if (pulsing) {
                 setWidthsAt(schedule.motion(), frameStart);

@@ -78,10 +78,14 @@ uint32_t ControllerSchedule::firstStep(uint32_t now) const {
     if (step == 0) {
         return now;
     }
-    // Steps are the multiples of stepMs in the caller's clock. Across its
-    // wrap, after 49 days, the phase may slip: one uneven first step.
+    // Counted from a step of the caller's, the steps keep their phase
+    // across the clock's wrap, after 49 days. The difference is signed: the
+    // step told may lie ahead of now.
     const uint32_t ahead = now + step;
-    const uint32_t into = ahead % step;
+    const int32_t fromOrigin =
+        static_cast<int32_t>(ahead - stepOrigin) % static_cast<int32_t>(step);
+    const uint32_t into =
+        static_cast<uint32_t>(fromOrigin < 0 ? fromOrigin + int32_t(step) : fromOrigin);
     return into == 0 ? ahead : ahead + (step - into);
 }
 

@@ -37,8 +37,8 @@ struct ScheduleSettings {
     // The caller's step in ms, for a caller that moves in steps and works out
     // each step's pose a step ahead (the firmware: a servo frame). A motion
     // then starts on the first multiple of stepMs at least a step after it
-    // was accepted or, waiting, the last one ended: the first step the caller
-    // can still carry. It lasts
+    // was accepted or, waiting, the last one ended (or of steps from where
+    // stepsFrom() says): the first step the caller can still carry. It lasts
     // whole steps: its first step is no larger than the others, and "done"
     // leaves as the step that reaches the pose begins. 0: motions start as
     // they are accepted and run by the millisecond.
@@ -83,6 +83,11 @@ class ControllerSchedule {
     size_t due(uint32_t now, char* out, size_t capacity);
     // When due() next has something to do; false: only when bytes come.
     bool nextWake(uint32_t now, uint32_t& at) const;
+    // With stepMs: one of the caller's steps begins at stepStart, and so
+    // every stepMs from it. Told once a step or so, the motions keep to the
+    // caller's steps across its clock's wrap (2^32 ms is no whole number of
+    // steps). Until told, the steps are the multiples of stepMs.
+    void stepsFrom(uint32_t stepStart) { stepOrigin = stepStart; }
 
     // The latest motion; before any, a motion of no length at the start pose.
     const Motion& motion() const { return current; }
@@ -120,6 +125,7 @@ class ControllerSchedule {
     bool ackDue = false;
     bool running = false;
     Motion current;
+    uint32_t stepOrigin = 0;
     EventRing<Event, eventQueueCapacity> events;
     uint16_t lost = 0;
 };

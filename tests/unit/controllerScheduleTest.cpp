@@ -184,6 +184,42 @@ TEST(ControllerSchedule, InStepsAMotionStartsWithTheFirstStepItCanCarryAndLastsW
     }
 }
 
+TEST(ControllerSchedule, InStepsMotionsKeepToTheCallersStepsAcrossItsClocksWrap) {
+    // A millisecond clock wraps at 2^32, 16 ms past a multiple of 20: the
+    // caller's 20 ms steps, on multiples of 20 before the wrap, fall 4 ms
+    // past them after it. Told where a step begins, motions keep to them.
+    struct Case {
+        const char* name;
+        uint32_t stepStart; // one of the caller's steps
+        uint32_t arrival;
+        uint32_t start; // the motion's first step
+    };
+    const std::string pole = "360097090160"; // 54 steps
+    const Case cases[] = {
+        {"before the wrap", 0xFFFFFF00u, 0xFFFFFF05u, 0xFFFFFF28u},
+        {"a step that crosses it", 0xFFFFFFF0u, 0xFFFFFFFAu, 24},
+        {"just after it", 4, 5, 44},
+        {"a day after it", 4 + 20 * 4320000u, 4 + 20 * 4320000u + 19, 4 + 20 * 4320002u},
+        {"the step told still ahead", 4 + 20 * 50u, 5, 44},
+        {"ahead, across the wrap", 24, 0xFFFFFFFAu, 24},
+    };
+    for (const Case& c : cases) {
+        protocol::ScheduleSettings chosen = settings();
+        chosen.stepMs = 20;
+        ControllerSchedule schedule(chosen);
+        schedule.stepsFrom(c.stepStart);
+        schedule.receive(pole.data(), pole.size(), c.arrival);
+        EXPECT_EQ(schedule.motion().start, c.start) << c.name;
+        EXPECT_EQ(schedule.motion().durationMs, 54u * 20) << c.name;
+        // "done" as the step that reaches the pose begins, not a step early.
+        char out[protocol::dueCapacity];
+        const uint32_t end = c.start + 54 * 20;
+        EXPECT_EQ(std::string(out, schedule.due(c.arrival, out, sizeof out)), pole) << c.name;
+        EXPECT_EQ(schedule.due(end - 1, out, sizeof out), 0u) << c.name;
+        EXPECT_EQ(std::string(out, schedule.due(end, out, sizeof out)), "done") << c.name;
+    }
+}
+
 TEST(ControllerSchedule, EventsTellWhatWasReceivedDroppedAndSent) {
     ControllerSchedule schedule(settings());
     const Transcript got = run(schedule, {{0, "36x0"}, {5, "9"}, {40, "360097090160"}});
