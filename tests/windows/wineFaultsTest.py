@@ -42,11 +42,20 @@ class Faults(wine.under_wine(faultsTest.Faults)):
 
     def test_hang_up_in_the_middle_of_a_playback(self):
         # The second waypoint's "done" never comes: its time limit ends the
-        # playback, as for a controller that stays silent.
+        # playback, as for a controller that stays silent. Now and then
+        # Wine's read fails instead, as it does on Linux; either way the
+        # playback stops at line 2 and says why.
         p = self.start("--hangup-after", "2")
         self.play()
         harness.wait_for(lambda: "Playback stopped" in p.stderr(), 45, "the time limit")
-        self.assertEqual(p.stderr(), "Error: Playback stopped at line 2: no 'done' came\n")
+        self.assertIn(
+            p.stderr(),
+            [
+                "Error: Playback stopped at line 2: no 'done' came\n",
+                "Error: Failed to read from serial port\n"
+                "Error: Playback stopped at line 2: the serial port cannot be read\n",
+            ],
+        )
         self.assertEqual(p.stdout().count(DONE), 1)
         self.assertEqual(self.sim.frames(), FRAMES[:2])
         self.assertStillResponds()
