@@ -1,16 +1,11 @@
 #include "echoTarget.h"
 
-#include "armConfig.h"
+#include "armLimits.h"
 
 #include "protocol/frame.h"
 
 protocol::JointLimits EchoTarget::limits() {
-    protocol::JointLimits limits = protocol::noLimits;
-    for (uint8_t joint = 0; joint < protocol::jointCount; ++joint) {
-        limits.set[joint] = true;
-        limits.range[joint] = {arm::config::limits[joint].low, arm::config::limits[joint].high};
-    }
-    return limits;
+    return arm::configuredLimits();
 }
 
 bool EchoTarget::take(char byte, protocol::Joints& target, protocol::StoppedJoints& stopped) {

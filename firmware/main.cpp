@@ -3,6 +3,7 @@
 // over), and the motion played out on four servos, one step each 20 ms
 // frame. It sleeps whenever nothing is due and sends nothing unasked.
 #include "armConfig.h"
+#include "armLimits.h"
 #include "calibration.h"
 #include "configChecks.h"
 #include "eeprom.h"
@@ -29,20 +30,11 @@ namespace config = arm::config;
 static_assert(servoCount == protocol::jointCount && servoCount == arm::checks::servoCount,
               "a servo per joint");
 
-protocol::JointLimits limits() {
-    protocol::JointLimits chosen{};
-    for (uint8_t i = 0; i < servoCount; ++i) {
-        chosen.set[i] = true;
-        chosen.range[i] = {config::limits[i].low, config::limits[i].high};
-    }
-    return chosen;
-}
-
 constexpr uint32_t armHash =
     arm::poseMemory::configHash(config::pins, config::calibration, config::shortestPulseMicros,
                                 config::longestPulseMicros, POSE_MEMORY_STAMP);
 
-arm::poseMemory::PoseMemory memory(armHash, limits());
+arm::poseMemory::PoseMemory memory(armHash, arm::configuredLimits());
 
 // The first motion sets off from the pose remembered in the EEPROM, or
 // without a trusted one from the parked pose.
@@ -52,7 +44,7 @@ protocol::ScheduleSettings startSettings() {
     // Widths are set a servo frame ahead: each motion starts with the first
     // frame that can carry it and lasts whole frames.
     chosen.stepMs = arm::servoTimer::frameMs;
-    chosen.limits = limits();
+    chosen.limits = arm::configuredLimits();
     for (uint8_t i = 0; i < servoCount; ++i) {
         chosen.startPose.value[i] = config::parkedPose[i];
     }

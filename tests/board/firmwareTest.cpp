@@ -52,6 +52,26 @@ class Firmware : public ::testing::Test {
         return arrived;
     }
 
+    // At rest at frame's pose after power-up; the cycle it holds still from.
+    uint64_t restAt(const std::string& frame) {
+        EXPECT_TRUE(run.runMs(50));
+        moveTo(frame);
+        EXPECT_TRUE(run.runMs(100));
+        return run.board.now();
+    }
+
+    // Every pulse of each joint since from within a tick of micros, and at
+    // least count of them.
+    void expectHeld(uint64_t from, double micros, size_t count) {
+        for (int joint = 0; joint < 4; ++joint) {
+            const std::vector<BoardPulse> held = run.pulsesOf(joint, from);
+            ASSERT_GT(held.size(), count);
+            for (const BoardPulse& p : held) {
+                ASSERT_NEAR(p.micros(), micros, 0.5) << "joint " << joint << " at " << p.rise;
+            }
+        }
+    }
+
     FirmwareRun run;
 };
 
@@ -166,10 +186,7 @@ TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
     // receiving and answering must not move an edge by more than a tick,
     // which a servo would hunt on.
     const std::string frame = frameOf(90, 90, 90, 90);
-    ASSERT_TRUE(run.runMs(50));
-    moveTo(frame);
-    ASSERT_TRUE(run.runMs(100));
-    const uint64_t from = run.board.now();
+    const uint64_t from = restAt(frame);
     // Each is answered before the next: its shortest motion (100 ms) starts
     // with the first servo frame that can carry it, 20 to 40 ms on.
     for (int i = 0; i < 50; ++i) {
@@ -178,32 +195,17 @@ TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
     }
     ASSERT_TRUE(run.runMs(200));
     EXPECT_EQ(run.text().size(), 51 * (frame.size() + 4));
-    for (int joint = 0; joint < 4; ++joint) {
-        const std::vector<BoardPulse> held = run.pulsesOf(joint, from);
-        ASSERT_GT(held.size(), 240u);
-        for (const BoardPulse& p : held) {
-            ASSERT_NEAR(p.micros(), microsAt(90), 0.5) << "joint " << joint << " at " << p.rise;
-        }
-    }
+    expectHeld(from, microsAt(90), 240);
 }
 
 TEST_F(Firmware, WidthsStayExactWhileFramesStreamBackToBack) {
     // Frames back to back for 3 s, the echo and "done" going out meanwhile:
     // the serial interrupts must not hold off an edge by a tick.
     const std::string frame = frameOf(90, 90, 90, 90);
-    ASSERT_TRUE(run.runMs(50));
-    moveTo(frame);
-    ASSERT_TRUE(run.runMs(100));
-    const uint64_t from = run.board.now();
+    const uint64_t from = restAt(frame);
     ASSERT_TRUE(run.streamBackToBack(frame, 250));
     EXPECT_GT(run.text().size(), 20 * (frame.size() + 4)) << "answered meanwhile";
-    for (int joint = 0; joint < 4; ++joint) {
-        const std::vector<BoardPulse> held = run.pulsesOf(joint, from);
-        ASSERT_GT(held.size(), 140u);
-        for (const BoardPulse& p : held) {
-            ASSERT_NEAR(p.micros(), microsAt(90), 0.5) << "joint " << joint << " at " << p.rise;
-        }
-    }
+    expectHeld(from, microsAt(90), 140);
 }
 
 TEST_F(Firmware, NoStepOfAMotionIsLargerThanTheSteadyOne) {

@@ -10,15 +10,15 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import textwrap
 import unittest
+
+from scriptRun import TIMEOUT_S, marks_made, plain_env, run_command, script
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../..")
 RUN = os.path.join(ROOT, "tools/runWithArm.sh")
 COMPORT = os.path.join(ROOT, "tools/comPort.sh")
 BUILD = os.environ.get("TALLOMIR_BUILD", os.path.join(ROOT, "build"))
 ARMSIM = os.path.join(BUILD, "tallomir-armsim")
-TIMEOUT_S = 60
 
 # The panel, as far as the script can tell: a frame to COM5, a flood of one
 # error line, a line on standard output, and an exit status of its own.
@@ -52,12 +52,6 @@ FAILING = {
 }
 
 
-def script(path, text):
-    with open(path, "w") as f:
-        f.write(text)
-    os.chmod(path, 0o755)
-
-
 class RunWithArm(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="tallomir-run-")
@@ -71,24 +65,11 @@ class RunWithArm(unittest.TestCase):
         script(os.path.join(self.build, "tallomir"), FAKE_PANEL)
 
     def env(self, **extra):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(TALLOMIR_BUILD=self.build, TALLOMIR_DEMO=self.demo, MARKS=self.marks,
-                   PATH=self.fakes + os.pathsep + env["PATH"], **extra)
-        return env
+        return plain_env(TALLOMIR_BUILD=self.build, TALLOMIR_DEMO=self.demo, MARKS=self.marks,
+                         PATH=self.fakes + os.pathsep + os.environ["PATH"], **extra)
 
     def run_command(self, command, **extra):
-        """Output (standard output and error together) and status; the
-        command's whole process group is ended should it overrun."""
-        proc = subprocess.Popen(command, env=self.env(**extra), stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                start_new_session=True)
-        try:
-            out, _ = proc.communicate(timeout=TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.communicate()
-            raise
-        return out.decode(), proc.returncode
+        return run_command(command, self.env(**extra))
 
     def run_on_terminal(self, command, **extra):
         """The same with a pseudo-terminal for output, as `make run` in a
@@ -116,11 +97,7 @@ class RunWithArm(unittest.TestCase):
         return out.decode().replace("\r\n", "\n"), status
 
     def marks_made(self):
-        try:
-            with open(self.marks) as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
+        return marks_made(self.marks)
 
     def test_the_panel_reaches_the_simulator_and_its_flood_is_folded(self):
         os.symlink(os.path.abspath(ARMSIM), os.path.join(self.build, "tallomir-armsim"))

@@ -9,16 +9,15 @@ import os
 import pty
 import select
 import shutil
-import signal
-import subprocess
 import tempfile
 import termios
 import tty
 import unittest
 
+from scriptRun import marks_made, plain_env, run_command, script
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../..")
 RUN = os.path.join(ROOT, "tools/runWithArm.sh")
-TIMEOUT_S = 60
 NOBODY = 65534
 
 # The panel, as far as the script can tell: a frame to COM5, a line on
@@ -35,12 +34,6 @@ FAKE_CONTROLLER = """\
 #!/bin/sh
 echo "a controller started" >>"$MARKS"
 """
-
-
-def script(path, text):
-    with open(path, "w") as f:
-        f.write(text)
-    os.chmod(path, 0o755)
 
 
 class RunWithPort(unittest.TestCase):
@@ -64,29 +57,15 @@ class RunWithPort(unittest.TestCase):
     def run_command(self, command, as_user=None):
         """Output (standard output and error together) and status; the
         command's whole process group is ended should it overrun."""
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(TALLOMIR_BUILD=self.build, TALLOMIR_DEMO=self.demo, MARKS=self.marks)
+        env = plain_env(TALLOMIR_BUILD=self.build, TALLOMIR_DEMO=self.demo, MARKS=self.marks)
         if as_user is not None:
             command = ["setpriv", "--reuid=%d" % as_user, "--regid=%d" % as_user,
                        "--clear-groups"] + command
             env.update(USER="nobody", HOME=self.work)
-        proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                start_new_session=True)
-        try:
-            out, _ = proc.communicate(timeout=TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.communicate()
-            raise
-        return out.decode(), proc.returncode
+        return run_command(command, env)
 
     def marks_made(self):
-        try:
-            with open(self.marks) as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
+        return marks_made(self.marks)
 
     def received(self):
         got = b""
