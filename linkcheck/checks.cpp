@@ -385,6 +385,10 @@ CheckRow answeredRow(const std::string& check, const StepRecord& step, const std
         return r;
     }
     const std::vector<FrameAnswer> answers = readAnswers(step);
+    if (answers.empty()) { // the line closed before the frame went
+        fail(r, hungUp);
+        return r;
+    }
     const FrameAnswer& a = answers.front();
     if (a.echo == FrameAnswer::Echo::exact && a.doneCount >= 1) {
         r.figure = passed;
@@ -410,6 +414,10 @@ CheckRow pauseRow(const RunRecord& run) {
     }
     double pause = 0;
     for (const StepRecord& step : run.pause) {
+        if (step.ran && step.lineClosed && step.sent.size() < 2) {
+            fail(r, hungUp); // at the frame's first half
+            return r;
+        }
         if (!step.ran || step.sent.size() < 2) {
             continue;
         }
@@ -471,7 +479,8 @@ CheckRow beyondRow(const RunRecord& run) {
     const std::vector<FrameAnswer> answers = readAnswers(run.beyond);
     const FrameAnswer& a = answers.front();
     double time = 0;
-    if (motionTime(a, time)) {
+    // A line that closed on the way back to --around is told too.
+    if (motionTime(a, time) && !run.beyond.lineClosed) {
         r.figure = "echoed, 'done' after " + ms(time) + " (about " +
                    std::to_string(static_cast<long>(std::lround(time * run.plan.speed / 1000))) +
                    " deg at --speed)";
@@ -508,22 +517,20 @@ double measuredSpeed(const RunRecord& run) {
             single >= 1.5 * protocol::shortestMotionMs && mean(twice) > single) {
             return run.plan.span * 1000.0 / (mean(twice) - single);
         }
-    }
-    if (run.queued.ran) {
-        const std::vector<FrameAnswer> chain = readAnswers(run.queued);
+        // Else the chain's degrees over its time.
         int degrees = 0;
-        double time = 0;
+        double chainedMs = 0;
         for (std::size_t i = 1; i <= lastLongMotion; ++i) {
             double motion = 0;
             if (!chainMotion(chain, i, motion)) {
-                time = 0;
+                chainedMs = 0;
                 break;
             }
             degrees += largestChange(chain[i - 1].frame, chain[i].frame);
-            time += motion;
+            chainedMs += motion;
         }
-        if (time > 0) {
-            return degrees * 1000.0 / time;
+        if (chainedMs > 0) {
+            return degrees * 1000.0 / chainedMs;
         }
     }
     // Without the chain: what twice the change adds to the time.

@@ -82,6 +82,13 @@ std::string readPose(const std::string& text, protocol::Joints& pose) {
                    " is not a whole number of degrees (base shoulder elbow gripper, e.g. \"90 90 "
                    "90 120\")";
         }
+        // Checked before it is narrowed, which would wrap it to another angle.
+        if (value < lowest(int(joint)) || value > highest(int(joint))) {
+            return std::string("--around: the ") + protocol::jointNames[joint] + " " +
+                   values[joint] + " is more than a frame carries: from " +
+                   std::to_string(lowest(int(joint))) + " to " +
+                   std::to_string(highest(int(joint)));
+        }
         pose.value[joint] = static_cast<int16_t>(value);
     }
     return "";

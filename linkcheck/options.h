@@ -2,6 +2,7 @@
 
 // The command line of tallomir-linkcheck, read and checked before anything
 // opens: every mistake gets one line that says what was expected.
+#include "protocol/controllerSchedule.h"
 #include "protocol/joints.h"
 
 #include <string>
@@ -11,13 +12,12 @@ namespace linkcheck {
 
 constexpr int defaultSpanDegrees = 10;
 constexpr int largestSpanDegrees = 45;
-constexpr double defaultSpeedDegPerS = 90;
 
 struct Options {
     std::string device;
     protocol::Joints around{};
     int span = defaultSpanDegrees;
-    double speed = defaultSpeedDegPerS;
+    double speed = protocol::defaultSpeedDegPerS;
     bool yes = false;
     bool beyondGiven = false;
     int beyondJoint = 0;

@@ -25,6 +25,7 @@ struct Behaviour {
     std::string extraBefore;          // bytes before each echo
     std::string chatter;              // sent unasked in the quiet period
     int hangupAtFrame = 0;            // the line closes as this frame (counted from 1) arrives
+    int hangupAtWrite = 0;            // or as this write does, a frame or not (from 1)
     bool silent = false;              // never answers
     bool dropsSplitFrames = false;    // a frame written in two pieces is lost
     bool dropsQueuedFrames = false;   // frames that come during a motion are lost
@@ -97,13 +98,15 @@ class MadeUpController {
             return;
         }
         step.sent.push_back({time, time, text, frame});
-        if (frame.empty()) {
-            return;
-        }
-        if (++framesTaken == b.hangupAtFrame) {
+        const bool hangsUp = ++writesTaken == b.hangupAtWrite ||
+                             (!frame.empty() && ++framesTaken == b.hangupAtFrame);
+        if (hangsUp) {
             closed = true;
             step.lineClosed = true;
             step.closedAt = time;
+            return;
+        }
+        if (frame.empty()) {
             return;
         }
         if (b.silent || lose) {
@@ -183,7 +186,7 @@ class MadeUpController {
             return step;
         }
         const std::string& frame = plan.around;
-        step.sent.push_back({now, now, frame.substr(0, linkcheck::pauseCutAt), ""});
+        take(step, now, frame.substr(0, linkcheck::pauseCutAt), "");
         lose = b.dropsSplitFrames;
         take(step, now + linkcheck::pauseInsideFrameMs, frame.substr(linkcheck::pauseCutAt), frame);
         finish(step);
@@ -209,4 +212,5 @@ class MadeUpController {
     bool closed = false;
     bool lose = false;
     int framesTaken = 0;
+    int writesTaken = 0;
 };

@@ -12,6 +12,7 @@ import time
 import tty
 
 import harness
+from scriptedArm import frame_length
 
 LINKCHECK = os.path.join(harness.BUILD, "tallomir-linkcheck")
 # The whole check with the default span takes about 15 s; a silent
@@ -133,7 +134,7 @@ class ProtocolArm:
                     pending, spoilt = "", True
                     continue
                 pending += c
-                if len(pending) == (13 if pending[0] == "1" else 12):
+                if len(pending) == frame_length(pending[0]):
                     frame, pending = pending, ""
                     self.frames.append(frame)
                     position, busy_until = self._answer(frame, position, busy_until)

@@ -227,6 +227,37 @@ TEST(LinkCheck, AHangUpLeavesTheLaterChecksNotRun) {
     }
 }
 
+TEST(LinkCheck, AHangUpAtAnyWriteIsToldWithoutACrash) {
+    // At every write of a run, the garbage and a frame's first half too: a
+    // controller that resets on what it is sent drops its USB line there.
+    linkcheck::Options o = options();
+    o.beyondGiven = true;
+    o.beyondJoint = protocol::shoulder;
+    o.beyondValue = 200;
+    const linkcheck::RunRecord whole = MadeUpController(linkcheck::makePlan(o), Behaviour{}).run();
+    int writes = 0;
+    for (const auto* steps : {&whole.startup, &whole.singles, &whole.pause}) {
+        for (const linkcheck::StepRecord& step : *steps) {
+            writes += int(step.sent.size());
+        }
+    }
+    for (const auto* step : {&whole.queued, &whole.garbage, &whole.quiet, &whole.beyond}) {
+        writes += int(step->sent.size());
+    }
+    ASSERT_GT(writes, 12);
+    for (int write = 1; write <= writes; ++write) {
+        Behaviour b;
+        b.hangupAtWrite = write;
+        const Judged judged = judge(b, o);
+        int told = 0;
+        for (const linkcheck::CheckRow& r : judged.rows) {
+            told += r.reason == "the line closed";
+        }
+        EXPECT_GE(told, 1) << "write " << write << ": " << judged.conclusion;
+        EXPECT_NE(judged.status, 0) << "write " << write;
+    }
+}
+
 TEST(LinkCheck, TheSpeedComesFromTheDonesWithinTwoPercent) {
     struct Case {
         double speed;
@@ -335,6 +366,10 @@ TEST(LinkCheckOptions, BadInputGetsAPlainLine) {
          "--span wants whole degrees from 1 to 45, got \"0\""},
         {{"/dev/ttyACM0", "--around", "90 90 90 120", "--speed", "-5"},
          "--speed wants the controller's degrees per second, above 0, got \"-5\""},
+        {{"/dev/ttyACM0", "--around", "65626 90 90 120"},
+         "--around: the base 65626 is more than a frame carries: from -360 to 639"},
+        {{"/dev/ttyACM0", "--around", "90 90 90 -1000"},
+         "--around: the gripper -1000 is more than a frame carries: from 0 to 999"},
         {{"/dev/ttyACM0", "--around", "90 5 90 120"},
          "--around with --span 10 takes the shoulder to -5, which no frame carries: keep it "
          "from 10 to 989"},
