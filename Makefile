@@ -29,8 +29,10 @@ build: deps
 	@$(compile)
 
 # PORT=/dev/ttyACM0: the panel with COM5 on a real arm's controller instead.
+# Only as given to make: a PORT in the environment (a web server's, say)
+# leaves the simulator in place.
 run: build
-	@tools/runWithArm.sh $(if $(PORT),--port $(PORT))
+	@tools/runWithArm.sh $(if $(filter command line,$(origin PORT)),--port $(PORT))
 
 # The arm's firmware: build-avr/tallomir-arm.hex (and .elf) for an ATmega328P
 # at 16 MHz, with the arm of firmware/config/armConfig.h or of ARM_CONFIG=yourArm.h.
@@ -41,8 +43,7 @@ run: build
 firmware:
 	@tools/setup.sh firmware
 	@cmake -S firmware -B $(AVR_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/avr-gcc.cmake \
-		$(armChoice) >/dev/null
-	@$(if $(FORGET_POSE),cmake -S firmware -B $(AVR_BUILD) -DPOSE_MEMORY_STAMP=$(shell date +%s) >/dev/null)
+		$(armChoice) $(if $(FORGET_POSE),-DPOSE_MEMORY_STAMP=$(shell date +%s)) >/dev/null
 	@cmake --build $(AVR_BUILD)
 	@cmake -DELF=$(AVR_BUILD)/tallomir-arm.elf -P cmake/firmwareSize.cmake
 

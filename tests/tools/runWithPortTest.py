@@ -96,6 +96,22 @@ class RunWithPort(unittest.TestCase):
         self.assertIn("Received data: 360097090160", lines)
         self.assertEqual(self.received(), b"")
 
+    def test_only_a_port_given_to_make_leaves_the_simulator(self):
+        # A PORT in the environment (a web server's, say) is not the arm's.
+        goal = ["make", "-s", "-n", "-o", "build", "-C", ROOT, "run"]
+        for extra, env_port, expected in [
+            ([], "3000", "tools/runWithArm.sh"),
+            (["PORT=" + self.device], "3000", "tools/runWithArm.sh --port " + self.device),
+            (["PORT=" + self.device], None, "tools/runWithArm.sh --port " + self.device),
+        ]:
+            env = plain_env()
+            env.pop("PORT", None)
+            if env_port is not None:
+                env["PORT"] = env_port
+            out, status = run_command(goal + extra, env)
+            self.assertEqual(status, 0, out)
+            self.assertEqual(out.strip(), expected, (extra, env_port))
+
     def refusal(self, device, why, as_user=None):
         out, status = self.run_command([RUN, "--port", device], as_user)
         self.assertEqual(status, 2, out)
