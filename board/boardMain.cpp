@@ -143,9 +143,9 @@ class Pacer {
 
 // The board until a stop is asked for or it fails; the exit status.
 int simulate(EmulatedBoard& board, PtyBridge& line, ViewFeed& view, bool eachPulse,
-             EepromFile* kept) {
+             EepromFile* kept, const protocol::Joints& stood) {
     PulseLog pulses;
-    MotionLog motions;
+    MotionLog motions(stood);
     board.onPulse = [&](const BoardPulse& pulse) {
         const std::string text = eachPulse ? pulses.line(pulse) : motions.line(pulse);
         if (!text.empty()) {
@@ -216,23 +216,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     logLine(device);
+    // Where the arm stood when the board last stopped, or parked: the first
+    // motion sets off from there.
+    protocol::Joints stood = MotionLog::parkedPose();
+    const bool remembered = eeprom.lastPose(stood);
     if (!options.view) {
         ViewFeed none(nullptr);
-        return simulate(board, line, none, options.pulses, kept);
+        return simulate(board, line, none, options.pulses, kept, stood);
     }
 #ifdef BOARD_VIEW
     // The window on this thread, as the toolkit wants, the board on its own;
     // either one ending ends the other.
     ArmState arm;
     ViewFeed feed(&arm);
-    protocol::Joints stood;
-    if (eeprom.lastPose(stood)) {
+    if (remembered) {
         feed.standAt(stood);
     }
     std::atomic<bool> finished{false};
     int status = 0;
     std::thread running([&] {
-        status = simulate(board, line, feed, options.pulses, kept);
+        status = simulate(board, line, feed, options.pulses, kept, stood);
         finished = true;
     });
     ArmView view(ViewSetup{}, arm);
@@ -248,8 +251,9 @@ int main(int argc, char** argv) {
     running.join();
     return status;
 #else
+    (void)remembered;
     logLine("view: not built in, going on without the window");
     ViewFeed none(nullptr);
-    return simulate(board, line, none, options.pulses, kept);
+    return simulate(board, line, none, options.pulses, kept, stood);
 #endif
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int joints = 4;
+constexpr int joints = protocol::jointCount;
 
 std::string pose(const uint32_t ticks[joints]) {
     std::string text;
@@ -22,13 +22,21 @@ std::string pose(const uint32_t ticks[joints]) {
 
 } // namespace
 
-MotionLog::MotionLog() {
+MotionLog::MotionLog(const protocol::Joints& start) {
     for (int joint = 0; joint < joints; ++joint) {
-        last[joint] = arm::pulseTicks(
-            arm::config::calibration[joint], int32_t(arm::config::parkedPose[joint]) * 1000,
-            arm::config::shortestPulseMicros, arm::config::longestPulseMicros);
+        last[joint] =
+            arm::pulseTicks(arm::config::calibration[joint], int32_t(start.value[joint]) * 1000,
+                            arm::config::shortestPulseMicros, arm::config::longestPulseMicros);
         from[joint] = last[joint];
     }
+}
+
+protocol::Joints MotionLog::parkedPose() {
+    protocol::Joints parked{};
+    for (int joint = 0; joint < joints; ++joint) {
+        parked.value[joint] = arm::config::parkedPose[joint];
+    }
+    return parked;
 }
 
 // An edge's interrupt held up by another one (the UART's) makes one pulse a

@@ -7,27 +7,34 @@
 // 0.5 µs. A motion is a run of servo frames (20 ms apart) whose widths change;
 // the first frame that repeats the one before ends it, and a run that ends
 // within a tick of where it set off was jitter, not a motion. The first
-// motion after power-up sets off from the parked pose.
+// motion after power-up sets off from where the arm stood: the parked pose,
+// or the one the EEPROM remembers.
 #include "emulatedBoard.h"
+#include "servoFrame.h"
+
+#include "protocol/joints.h"
 
 #include <string>
 
 class MotionLog {
   public:
-    MotionLog();
+    explicit MotionLog(const protocol::Joints& start = parkedPose());
+
+    // The configuration's parked pose.
+    static protocol::Joints parkedPose();
 
     // The line of the motion this pulse shows to be over, or "".
     std::string line(const BoardPulse& pulse);
 
-    static constexpr uint64_t frameCycles = boardHz / 50; // the servos' 20 ms
+    static constexpr uint64_t frameCycles = boardHz / 1000 * arm::servoTimer::frameMs;
 
   private:
     bool jitter() const;
 
-    uint32_t frame[4] = {}; // ticks of the frame being received
-    uint32_t last[4] = {};  // of the last complete frame
-    uint32_t from[4] = {};  // where the motion under way set off
-    uint64_t frameRise = 0; // of the frame being received
+    uint32_t frame[protocol::jointCount] = {}; // ticks of the frame being received
+    uint32_t last[protocol::jointCount] = {};  // of the last complete frame
+    uint32_t from[protocol::jointCount] = {};  // where the motion under way set off
+    uint64_t frameRise = 0;                    // of the frame being received
     uint64_t firstChange = 0;
     uint64_t lastChange = 0;
     bool moving = false;

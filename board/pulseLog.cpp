@@ -5,7 +5,8 @@
 #include <cstdio>
 
 std::string PulseLog::line(const BoardPulse& pulse) {
-    if (pulse.joint < 0 || pulse.joint >= protocol::jointCount || lastTicks[pulse.joint] == pulse.ticks()) {
+    if (pulse.joint < 0 || pulse.joint >= protocol::jointCount ||
+        lastTicks[pulse.joint] == pulse.ticks()) {
         return "";
     }
     lastTicks[pulse.joint] = pulse.ticks();

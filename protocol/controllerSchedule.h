@@ -86,7 +86,8 @@ class ControllerSchedule {
     // With stepMs: one of the caller's steps begins at stepStart, and so
     // every stepMs from it. Told once a step or so, the motions keep to the
     // caller's steps across its clock's wrap (2^32 ms is no whole number of
-    // steps). Until told, the steps are the multiples of stepMs.
+    // steps). Until told, they are counted from 0: the multiples of stepMs
+    // for a clock below 2^31 ms.
     void stepsFrom(uint32_t stepStart) { stepOrigin = stepStart; }
 
     // The latest motion; before any, a motion of no length at the start pose.

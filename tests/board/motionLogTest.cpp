@@ -26,6 +26,8 @@ Widths widthsOf(const std::array<int, 4>& degrees) {
 // Servo frames 20 ms apart, as the firmware sends them, into the motion log.
 class Frames {
   public:
+    explicit Frames(const protocol::Joints& start = MotionLog::parkedPose()) : log(start) {}
+
     // One frame; lateCycles[joint] delays that pulse's edges as another
     // interrupt would.
     void frame(const Widths& widths, std::array<int, 4> lateCycles = {}) {
@@ -76,6 +78,18 @@ TEST(MotionLog, AThreeWaypointProgramIsThreeLinesFromWhereEachSetOff) {
             "motion 45 90 45 120 -> 90 30 120 90 in 0.84 s (widths 1500.0 900.0 1800.0 1500.0 us)",
             "motion 90 30 120 90 -> 0 60 10 170 in 1.00 s (widths 600.0 1200.0 700.0 2300.0 us)",
         }));
+}
+
+TEST(MotionLog, AfterAPowerCycleTheFirstMotionSetsOffFromTheRememberedPose) {
+    // The firmware's first pulses are the pose it remembered, not the parked one.
+    const Widths a = widthsOf({45, 90, 45, 120});
+    const Widths b = widthsOf({90, 30, 120, 90});
+    Frames frames(protocol::Joints{{45, 90, 45, 120}});
+    frames.frame(a);
+    frames.move(a, b, 42); // 0.84 s
+    EXPECT_EQ(frames.lines,
+              (std::vector<std::string>{"motion 45 90 45 120 -> 90 30 120 90 in 0.84 s (widths "
+                                        "1500.0 900.0 1800.0 1500.0 us)"}));
 }
 
 TEST(MotionLog, LateEdgesAtRestAreNoMotion) {
