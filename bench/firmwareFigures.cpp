@@ -36,19 +36,6 @@ constexpr double frameMsNominal = arm::servoTimer::frameMs;
 constexpr double speedDegPerS = arm::config::speedDegPerS;
 const std::string done = protocol::doneReply;
 
-std::string frameOf(const int (&v)[4]) {
-    protocol::Joints joints;
-    for (uint8_t j = 0; j < protocol::jointCount; ++j) {
-        joints.value[j] = static_cast<int16_t>(v[j]);
-    }
-    const protocol::FieldsText frame = protocol::encodeFrame(joints);
-    return std::string(frame.text, frame.length);
-}
-
-double calibratedMicros(double degrees) {
-    return 600 + 10 * degrees;
-}
-
 struct Spread {
     double low = 1e300;
     double high = -1e300;
@@ -95,7 +82,7 @@ bool motions(Spread& latency, Spread& doneLate, Spread& widthError, double& byte
         doneLate.add(cyclesToMicros(run.sentAt(start + frame.size()) - arrived) - plannedMs * 1000);
         const std::vector<double> widths = run.latestMicros();
         for (int j = 0; j < 4; ++j) {
-            widthError.add(std::fabs(widths[j] - calibratedMicros(pose[j])));
+            widthError.add(std::fabs(widths[j] - defaultArmMicros(pose[j])));
         }
     }
     byteMicros = cyclesToMicros(run.board.cyclesPerByte());
@@ -173,7 +160,7 @@ bool streamed(Spread& error, int& off) {
     }
     for (int j = 0; j < 4; ++j) {
         for (const BoardPulse& p : run.pulsesOf(j, from)) {
-            const double e = std::fabs(p.micros() - calibratedMicros(90));
+            const double e = std::fabs(p.micros() - defaultArmMicros(90));
             error.add(e);
             off += e > 0 ? 1 : 0;
         }
@@ -275,17 +262,16 @@ bool poseMemory(MemoryFigures& seen) {
     for (int j = 0; j < 4; ++j) {
         for (const BoardPulse& p : run.pulsesOf(j, rested)) {
             seen.worstWidthError =
-                std::max(seen.worstWidthError, std::fabs(p.micros() - calibratedMicros(pose[j])));
+                std::max(seen.worstWidthError, std::fabs(p.micros() - defaultArmMicros(pose[j])));
         }
     }
 
     FirmwareRun after(FIRMWARE_HEX, last);
-    const int target[4] = {90, 90, 90, 90};
     if (!after.loaded || !after.runMs(50)) {
         return fail(after.error.c_str());
     }
-    after.send(frameOf(target));
-    if (!after.runUntilSent(frameOf(target) + done, 3000)) {
+    after.send(frameOf(atNinety));
+    if (!after.runUntilSent(frameOf(atNinety) + done, 3000)) {
         return fail("no answer after the power cycle");
     }
     for (int j = 0; j < 4; ++j) {
@@ -294,7 +280,7 @@ bool poseMemory(MemoryFigures& seen) {
             return fail("no pulse after the power cycle");
         }
         seen.firstPulseFromIt = std::max(
-            seen.firstPulseFromIt, std::fabs(pulses.front().micros() - calibratedMicros(pose[j])));
+            seen.firstPulseFromIt, std::fabs(pulses.front().micros() - defaultArmMicros(pose[j])));
     }
     return true;
 }
@@ -361,6 +347,7 @@ int main() {
     std::printf("  first pulse after a power cycle: %.1f us from the remembered pose's width = "
                 "%.1f of the speed's step a frame\n",
                 memory.firstPulseFromIt,
-                memory.firstPulseFromIt / (speedDegPerS * frameMsNominal / 1000 * 10));
+                memory.firstPulseFromIt /
+                    (defaultArmMicros(speedDegPerS * frameMsNominal / 1000) - defaultArmMicros(0)));
     return 0;
 }

@@ -139,13 +139,9 @@ class Line {
     }
 
     void send(const std::string& bytes, double thenMs) {
-        run.send(bytes);
         // In fine steps: a pause meant to keep a frame whole must not grow
         // towards the silence that splits one.
-        while (run.board.sendBacklog() > 0) {
-            ASSERT_TRUE(run.runMs(0.1));
-        }
-        ASSERT_TRUE(run.board.runUntil(run.board.lastByteArrival()));
+        ASSERT_TRUE(run.sendWhole(bytes, 0.1));
         ASSERT_TRUE(run.runMs(thenMs));
     }
 

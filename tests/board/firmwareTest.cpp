@@ -17,11 +17,6 @@ namespace {
 constexpr double frameMs = 20.0;
 constexpr uint64_t frameCycles = boardHz / 50;
 
-// The default calibration's width for a value in degrees.
-double microsAt(double degrees) {
-    return 600 + 10 * degrees;
-}
-
 // How long after the frame's last stop bit "done" leaves for a motion of
 // motionMs: the motion starts with the first servo frame that can carry it,
 // 20 to 40 ms on, and lasts whole 20 ms frames; "done" leaves as the frame
@@ -31,12 +26,6 @@ void expectDoneAfter(uint64_t arrived, uint64_t doneAt, double motionMs, const s
     const double tookMs = cyclesToMicros(doneAt - arrived) / 1000.0;
     EXPECT_GE(tookMs, whole + frameMs) << what;
     EXPECT_LE(tookMs, whole + 2 * frameMs + 1) << what;
-}
-
-std::string frameOf(int base, int shoulder, int elbow, int gripper) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%03d%03d%03d%03d", base + 360, shoulder, elbow, gripper);
-    return text;
 }
 
 class Firmware : public ::testing::Test {
@@ -86,9 +75,9 @@ TEST_F(Firmware, PowerUpSendsNothingAndPulsesNothingUntilTheFirstFrame) {
     const std::vector<BoardPulse> shoulder = run.pulsesOf(1);
     ASSERT_FALSE(shoulder.empty());
     EXPECT_LE(shoulder.front().rise - arrived, 3 * frameCycles);
-    EXPECT_LE(shoulder.front().micros(), microsAt(0) + 3 * 18);
-    EXPECT_EQ(run.pulsesOf(0).front().micros(), microsAt(0));
-    EXPECT_EQ(run.pulsesOf(3).front().micros(), microsAt(160));
+    EXPECT_LE(shoulder.front().micros(), defaultArmMicros(0) + 3 * 18);
+    EXPECT_EQ(run.pulsesOf(0).front().micros(), defaultArmMicros(0));
+    EXPECT_EQ(run.pulsesOf(3).front().micros(), defaultArmMicros(160));
 }
 
 TEST_F(Firmware, EchoesTheFrameAtOnceAndByteAfterByte) {
@@ -118,7 +107,8 @@ TEST_F(Firmware, DoneWhenTheMotionIsOverAndNothingMovesAfter) {
     expectDoneAfter(arrived, doneAt, 1077.8, frame);
     ASSERT_TRUE(run.runMs(1000));
     EXPECT_EQ(run.text(), frame + "done");
-    const double final[] = {microsAt(0), microsAt(97), microsAt(90), microsAt(160)};
+    const double final[] = {defaultArmMicros(0), defaultArmMicros(97), defaultArmMicros(90),
+                            defaultArmMicros(160)};
     for (int joint = 0; joint < 4; ++joint) {
         const std::vector<BoardPulse> after = run.pulsesOf(joint, doneAt);
         ASSERT_GE(after.size(), 45u) << "joint " << joint;
@@ -145,7 +135,8 @@ TEST_F(Firmware, PulseWidthsFollowEachJointsCalibration) {
         ASSERT_TRUE(run.runMs(3 * frameMs));
         const std::vector<double> widths = run.latestMicros();
         for (int joint = 0; joint < 4; ++joint) {
-            EXPECT_EQ(widths[joint], microsAt(c.values[joint])) << frame << " joint " << joint;
+            EXPECT_EQ(widths[joint], defaultArmMicros(c.values[joint]))
+                << frame << " joint " << joint;
         }
     }
 }
@@ -167,7 +158,7 @@ TEST_F(Firmware, PulsesRampAtTheSpeedEveryTwentyMilliseconds) {
     const uint64_t end = arrived + msToCycles(1000);
     int steps = 0;
     for (size_t i = 1; i < shoulder.size() && shoulder[i].rise < end; ++i) {
-        if (shoulder[i - 1].micros() == microsAt(0)) {
+        if (shoulder[i - 1].micros() == defaultArmMicros(0)) {
             continue; // not yet set off
         }
         EXPECT_NEAR(shoulder[i].micros() - shoulder[i - 1].micros(), 18.0, 0.5) << i;
@@ -177,7 +168,7 @@ TEST_F(Firmware, PulsesRampAtTheSpeedEveryTwentyMilliseconds) {
     EXPECT_GE(steps, 45);
     // At rest, every pulse the same.
     for (const BoardPulse& p : run.pulsesOf(1, end + frameCycles)) {
-        ASSERT_EQ(p.micros(), microsAt(90));
+        ASSERT_EQ(p.micros(), defaultArmMicros(90));
     }
 }
 
@@ -195,7 +186,7 @@ TEST_F(Firmware, WidthsHoldStillWhileFramesArrive) {
     }
     ASSERT_TRUE(run.runMs(200));
     EXPECT_EQ(run.text().size(), 51 * (frame.size() + 4));
-    expectHeld(from, microsAt(90), 240);
+    expectHeld(from, defaultArmMicros(90), 240);
 }
 
 TEST_F(Firmware, WidthsStayExactWhileFramesStreamBackToBack) {
@@ -205,7 +196,7 @@ TEST_F(Firmware, WidthsStayExactWhileFramesStreamBackToBack) {
     const uint64_t from = restAt(frame);
     ASSERT_TRUE(run.streamBackToBack(frame, 250));
     EXPECT_GT(run.text().size(), 20 * (frame.size() + 4)) << "answered meanwhile";
-    expectHeld(from, microsAt(90), 140);
+    expectHeld(from, defaultArmMicros(90), 140);
 }
 
 TEST_F(Firmware, NoStepOfAMotionIsLargerThanTheSteadyOne) {
@@ -222,7 +213,7 @@ TEST_F(Firmware, NoStepOfAMotionIsLargerThanTheSteadyOne) {
         const std::vector<BoardPulse> shoulder = fresh.pulsesOf(1, arrived);
         const std::vector<BoardPulse> elbow = fresh.pulsesOf(2, arrived);
         ASSERT_GT(shoulder.size(), 60u);
-        EXPECT_EQ(shoulder.back().micros(), microsAt(135));
+        EXPECT_EQ(shoulder.back().micros(), defaultArmMicros(135));
         // The widths set, to the timer's tick: an edge may leave a cycle
         // late, which is no step of the motion.
         for (size_t i = 1; i < shoulder.size(); ++i) {
@@ -300,9 +291,15 @@ TEST_F(Firmware, ThirteenDigitFramesAndValuesBeyondALimitStopAtTheLimit) {
     };
     const Case cases[] = {
         // Base 640: the frame's 1000, stopped at 180.
-        {"1000000000160", {microsAt(180), microsAt(0), microsAt(0), microsAt(160)}, 2000},
-        {"360200000160", {microsAt(0), microsAt(180), microsAt(0), microsAt(160)}, 2000},
-        {"360000250999", {microsAt(0), microsAt(0), microsAt(180), microsAt(180)}, 2000},
+        {"1000000000160",
+         {defaultArmMicros(180), defaultArmMicros(0), defaultArmMicros(0), defaultArmMicros(160)},
+         2000},
+        {"360200000160",
+         {defaultArmMicros(0), defaultArmMicros(180), defaultArmMicros(0), defaultArmMicros(160)},
+         2000},
+        {"360000250999",
+         {defaultArmMicros(0), defaultArmMicros(0), defaultArmMicros(180), defaultArmMicros(180)},
+         2000},
     };
     for (const Case& c : cases) {
         FirmwareRun fresh;

@@ -22,16 +22,6 @@ constexpr double speedStepMicros = 18.0;
 // is the start pose's width, to the timer's tick.
 constexpr double tickMicros = 0.5;
 
-double microsAt(double degrees) {
-    return 600 + 10 * degrees;
-}
-
-std::string frameOf(const int (&v)[4]) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%03d%03d%03d%03d", v[0] + 360, v[1], v[2], v[3]);
-    return text;
-}
-
 const std::vector<uint8_t>* image = nullptr;
 uint8_t imageByte(uint16_t address) {
     return address < image->size() ? (*image)[address] : 0xFF;
@@ -102,7 +92,7 @@ void expectSetsOffFrom(const std::vector<std::vector<BoardPulse>>& pulses,
         const std::vector<BoardPulse>& p = pulses[joint];
         ASSERT_GE(p.size(), 10u) << what << " joint " << joint;
         const double first = p.front().micros();
-        const double toward = microsAt(to[joint]) - fromMicros[joint];
+        const double toward = defaultArmMicros(to[joint]) - fromMicros[joint];
         const double along = first - fromMicros[joint];
         EXPECT_LE(std::fabs(along), tickMicros)
             << what << " joint " << joint << ": first " << first << " from " << fromMicros[joint];
@@ -112,7 +102,7 @@ void expectSetsOffFrom(const std::vector<std::vector<BoardPulse>>& pulses,
             largest = std::max(largest, std::fabs(p[i].micros() - p[i - 1].micros()));
         }
         EXPECT_LE(largest, speedStepMicros + 0.5) << what << " joint " << joint;
-        EXPECT_EQ(p.back().micros(), microsAt(to[joint])) << what << " joint " << joint;
+        EXPECT_EQ(p.back().micros(), defaultArmMicros(to[joint])) << what << " joint " << joint;
     }
 }
 
@@ -128,13 +118,15 @@ TEST(PoseMemoryBoard, APowerCycleSetsOffFromWhereTheArmStopped) {
     // Far from the parked 0 0 0 160: from there, the base's first pulse
     // would be 1200 µs from where the arm stands.
     const int target[4] = {60, 90, 100, 80};
-    const double remembered[4] = {microsAt(120), microsAt(45), microsAt(150), microsAt(30)};
+    const double remembered[4] = {defaultArmMicros(120), defaultArmMicros(45),
+                                  defaultArmMicros(150), defaultArmMicros(30)};
     expectSetsOffFrom(powerUpAndMove(kept, target), remembered, target, "power cycle");
 
     // Twice over: the second power-up sets off from where the first stopped.
     const std::vector<uint8_t> again = stopAt(target, kept);
     const int back[4] = {0, 0, 0, 160};
-    const double fromTarget[4] = {microsAt(60), microsAt(90), microsAt(100), microsAt(80)};
+    const double fromTarget[4] = {defaultArmMicros(60), defaultArmMicros(90), defaultArmMicros(100),
+                                  defaultArmMicros(80)};
     expectSetsOffFrom(powerUpAndMove(again, back), fromTarget, back, "second power cycle");
 }
 
@@ -239,13 +231,15 @@ TEST(PoseMemoryBoard, EveryUntrustedMemoryFallsBackToTheParkedPose) {
     cases.push_back({"a pose outside the limits",
                      withRecord({record.sequence, {{200, 45, 150, 30}}, ourHash})});
     const int target[4] = {60, 90, 100, 80};
-    const double parked[4] = {microsAt(0), microsAt(0), microsAt(0), microsAt(160)};
+    const double parked[4] = {defaultArmMicros(0), defaultArmMicros(0), defaultArmMicros(0),
+                              defaultArmMicros(160)};
     for (const Case& c : cases) {
         expectSetsOffFrom(powerUpAndMove(c.eeprom, target), parked, target, c.name);
     }
     // The same record unspoilt is trusted: the cases above differ from it
     // only in what they spoil.
-    const double remembered[4] = {microsAt(120), microsAt(45), microsAt(150), microsAt(30)};
+    const double remembered[4] = {defaultArmMicros(120), defaultArmMicros(45),
+                                  defaultArmMicros(150), defaultArmMicros(30)};
     expectSetsOffFrom(powerUpAndMove(withRecord(record), target), remembered, target, "intact");
 }
 
@@ -269,7 +263,8 @@ TEST(PoseMemoryBoard, AnotherConfigurationsFirmwareDoesNotTrustTheRecord) {
 
     const int theirs[4] = {20, 150, 60, 170};
     const std::vector<uint8_t> users = stopAt(theirs, {}, TEST_ARM_HEX);
-    const double parked[4] = {microsAt(0), microsAt(0), microsAt(0), microsAt(160)};
+    const double parked[4] = {defaultArmMicros(0), defaultArmMicros(0), defaultArmMicros(0),
+                              defaultArmMicros(160)};
     expectSetsOffFrom(powerUpAndMove(users, target), parked, target, "the user's record");
 }
 
@@ -277,7 +272,8 @@ TEST(PoseMemoryBoard, AFirmwareBuiltToForgetSetsOffFromTheParkedPoseThenRemember
     const int stopped[4] = {120, 45, 150, 30};
     const std::vector<uint8_t> before = stopAt(stopped);
     const int target[4] = {60, 90, 100, 80};
-    const double parked[4] = {microsAt(0), microsAt(0), microsAt(0), microsAt(160)};
+    const double parked[4] = {defaultArmMicros(0), defaultArmMicros(0), defaultArmMicros(0),
+                              defaultArmMicros(160)};
     expectSetsOffFrom(powerUpAndMove(before, target, FORGETFUL_HEX), parked, target, "forgotten");
 
     // Its own records it trusts; the earlier build does not.
@@ -289,7 +285,8 @@ TEST(PoseMemoryBoard, AFirmwareBuiltToForgetSetsOffFromTheParkedPoseThenRemember
               arm::poseMemory::configHash(arm::config::pins, arm::config::calibration,
                                           arm::config::shortestPulseMicros,
                                           arm::config::longestPulseMicros, FORGETFUL_STAMP));
-    const double fromTarget[4] = {microsAt(60), microsAt(90), microsAt(100), microsAt(80)};
+    const double fromTarget[4] = {defaultArmMicros(60), defaultArmMicros(90), defaultArmMicros(100),
+                                  defaultArmMicros(80)};
     expectSetsOffFrom(powerUpAndMove(after, stopped, FORGETFUL_HEX), fromTarget, stopped,
                       "remembered again");
     expectSetsOffFrom(powerUpAndMove(after, stopped), parked, stopped, "the earlier build");
@@ -320,7 +317,7 @@ TEST(PoseMemoryBoard, AFrameAtPowerUpIsAnsweredWhileTheRingIsRead) {
     ASSERT_TRUE(run.runUntilSent(frame + "done", 2000)) << run.text();
     EXPECT_LT(cyclesToMicros(run.sentAt(0) - arrived), 500);
     // From the newest record's pose, slot 63's.
-    EXPECT_EQ(run.pulsesOf(0).front().micros(), microsAt(63));
+    EXPECT_EQ(run.pulsesOf(0).front().micros(), defaultArmMicros(63));
 }
 
 TEST(PoseMemoryBoard, PulsesStayExactAndTheLineAnswersWhileARecordIsWritten) {
@@ -364,7 +361,7 @@ TEST(PoseMemoryBoard, PulsesStayExactAndTheLineAnswersWhileARecordIsWritten) {
         const std::vector<BoardPulse> held = run.pulsesOf(joint, rested);
         ASSERT_GT(held.size(), 100u);
         for (const BoardPulse& p : held) {
-            worst = std::max(worst, std::fabs(p.micros() - microsAt(90)));
+            worst = std::max(worst, std::fabs(p.micros() - defaultArmMicros(90)));
         }
     }
     EXPECT_LE(worst, 0.5) << "the worst width error while the record was written";

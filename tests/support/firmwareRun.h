@@ -5,6 +5,8 @@
 // the cycle they happened at. Shared by the board tests and the benchmark.
 #include "emulatedBoard.h"
 
+#include "protocol/frame.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,28 @@ inline uint64_t msToCycles(double ms) {
 
 inline double cyclesToMicros(uint64_t cycles) {
     return cycles / double(cyclesPerMicro);
+}
+
+// The frame that carries a pose in degrees as typed: base, shoulder,
+// elbow, gripper.
+inline std::string frameOf(const int (&degrees)[4]) {
+    protocol::Joints joints{};
+    for (uint8_t j = 0; j < protocol::jointCount; ++j) {
+        joints.value[j] = static_cast<int16_t>(degrees[j]);
+    }
+    const protocol::FieldsText frame = protocol::encodeFrame(joints);
+    return std::string(frame.text, frame.length);
+}
+
+inline std::string frameOf(int base, int shoulder, int elbow, int gripper) {
+    const int degrees[4] = {base, shoulder, elbow, gripper};
+    return frameOf(degrees);
+}
+
+// The default arm's width for a value in degrees: 600 µs at 0°, 2400 µs at
+// 180°, every joint.
+inline double defaultArmMicros(double degrees) {
+    return 600 + 10 * degrees;
 }
 
 class FirmwareRun {
@@ -54,9 +78,15 @@ class FirmwareRun {
         for (int i = 0; i < count; ++i) {
             stream += frame;
         }
-        board.send(stream);
+        return sendWhole(stream, 10);
+    }
+
+    // Sends bytes and runs until the last has arrived, stepMs at a time
+    // while the UART makes room for them. False if the chip stopped.
+    bool sendWhole(const std::string& bytes, double stepMs) {
+        board.send(bytes);
         while (board.sendBacklog() > 0) {
-            if (!runMs(10)) {
+            if (!runMs(stepMs)) {
                 return false;
             }
         }
