@@ -25,14 +25,10 @@ bool samePose(const protocol::Joints& a, const protocol::Joints& b) {
     return true;
 }
 
+// Inside them when their clamp would hold no joint back.
 bool insideLimits(const protocol::Joints& pose, const protocol::JointLimits& limits) {
-    for (uint8_t i = 0; i < protocol::jointCount; ++i) {
-        if (limits.set[i] &&
-            (pose.value[i] < limits.range[i].low || pose.value[i] > limits.range[i].high)) {
-            return false;
-        }
-    }
-    return true;
+    protocol::Joints clamped = pose;
+    return protocol::clampToLimits(clamped, limits) == 0;
 }
 
 } // namespace
