@@ -423,8 +423,9 @@ CheckRow pauseRow(const RunRecord& run) {
         }
         pause = step.sent[1].at - step.sent[0].done;
         const std::string fix = "a frame with a " + ms(pause) +
-                                " pause inside went unanswered: drop a partial frame only after "
-                                "20 ms of silence (a USB adapter can split any write)";
+                                " pause inside went unanswered: drop a partial frame only after " +
+                                std::to_string(protocol::resyncSilenceMs) +
+                                " ms of silence (a USB adapter can split any write)";
         r = answeredRow("pause inside a frame", step, fix,
                         "one frame across a " + ms(pause) + " pause");
         if (r.verdict == Verdict::pass || step.lineClosed) {
@@ -564,7 +565,8 @@ std::vector<CheckRow> judgeRun(const RunRecord& run) {
     rows.push_back(queuedRow(run));
     rows.push_back(answeredRow("garbage, then a frame", run.garbage,
                                "after garbage and a silence the next frame went unanswered: drop "
-                               "a spoilt frame once the line has been silent 20 ms",
+                               "a spoilt frame once the line has been silent " +
+                                   std::to_string(protocol::resyncSilenceMs) + " ms",
                                "answered normally"));
     rows.push_back(pauseRow(run));
     rows.push_back(quietRow(run));

@@ -4,6 +4,8 @@
 // judged from the run's record alone.
 #include "runRecord.h"
 
+#include "protocol/frameReader.h"
+
 #include <string>
 #include <vector>
 
@@ -23,8 +25,8 @@ constexpr double speedTolerance = 0.2;
 // time at 9600 baud.
 constexpr double backToBackMs = 5;
 // A frame split by a pause longer than this is not judged: the controller
-// may rightly have dropped it (the resynchronising silence is 20 ms).
-constexpr double pauseJudgedBelowMs = 18;
+// may rightly have dropped it (the resynchronising silence).
+constexpr double pauseJudgedBelowMs = protocol::resyncSilenceMs - 2;
 
 enum class Verdict { pass, fail, skipped, notRun };
 
